@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs what the project needs, builds it twice (plain, then with AddressSanitizer and
+# UndefinedBehaviorSanitizer) and runs every test in both; then builds the fuzz targets with
+# clang and runs each one briefly. Exits non-zero on the first failure.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/install-deps.sh
+
+jobs=$(nproc)
+export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE=10G
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+# Window tests need an X server; start a private one when none is given.
+if [ -z "${DISPLAY:-}" ]; then
+  display=:$((90 + RANDOM % 400))
+  Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
+  export DISPLAY=$display
+fi
+
+configure_and_build() {
+  local dir=$1; shift
+  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$dir" -j"$jobs"
+}
+
+configure_and_build build
+ctest --test-dir build --output-on-failure -j"$jobs" -LE fuzz
+
+configure_and_build build-asan -DZQ_SANITIZE=ON -DZQ_BENCH=OFF
+# The device emulator preloads umockdev ahead of libasan, which ASan must be told to accept.
+ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1 \
+  ctest --test-dir build-asan --output-on-failure -j"$jobs" -LE fuzz
+
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DZQ_FUZZ=ON -DZQ_SANITIZE=ON -DZQ_BENCH=OFF >/dev/null
+cmake --build build-fuzz -j"$jobs" --target fuzzers
+ctest --test-dir build-fuzz --output-on-failure -j"$jobs" -L fuzz --no-tests=ignore
