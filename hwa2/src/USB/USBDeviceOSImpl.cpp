@@ -1,6 +1,6 @@
 #include "USB/USBDeviceOSImpl.h"
 
-#include "USB/TextConversion.h"
+#include "zq/fnd/StringUtil.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -18,7 +18,7 @@ std::string stringOrEmpty(const USBDevice::OSImpl& impl, unsigned index)
     std::u16string units;
     if (index == 0 || !impl.getDescriptorString(index, units))
         return {};
-    return utf16ToUtf8(units.data(), units.size());
+    return FND::StringUtil::fromUTF<char16_t>(units.data(), units.size());
 }
 } // namespace
 
