@@ -203,12 +203,6 @@ void convertCMYKRow(const JSAMPLE* in, uint32_t* out, unsigned width, bool inver
     }
 }
 
-void convertGrayRow(const JSAMPLE* in, uint32_t* out, unsigned width)
-{
-    for (unsigned i = 0; i < width; ++i)
-        out[i] = 0xFF000000u | uint32_t(in[i]) * 0x010101u;
-}
-
 } // namespace
 
 bool Picture::readJPG(FND::Stream& stream, eOrientation, bool detectAlpha)
@@ -258,14 +252,14 @@ bool Picture::readJPG(FND::Stream& stream, eOrientation, bool detectAlpha)
                                               INTENT_PERCEPTUAL, 0);
         if (!colour.transform)
             return false;
-    } else if (outputSpace == JCS_RGB) {
+    } else if (outputSpace != JCS_CMYK) {
         colour.transform = cmsCreateTransform(nullptr, inputFormat, nullptr, TYPE_BGRA_8, INTENT_PERCEPTUAL,
                                               cmsFLAGS_NULLTRANSFORM);
         if (!colour.transform)
             return false;
     }
-    // Gray and CMYK without a profile are converted here: a layout-only transform would pass
-    // gray or C, M, Y through as if they were colour channels.
+    // CMYK without a profile is converted here: a layout-only transform would pass C, M and Y
+    // through as if they were R, G and B.
 
     if (!isAcceptableImageSize(cinfo.image_width, cinfo.image_height))
         return false;
@@ -284,8 +278,6 @@ bool Picture::readJPG(FND::Stream& stream, eOrientation, bool detectAlpha)
         uint32_t* out = m_data.get() + size_t(y) * width;
         if (colour.transform)
             cmsDoTransform(colour.transform, row.data(), out, width);
-        else if (outputSpace == JCS_GRAYSCALE)
-            convertGrayRow(row.data(), out, width);
         else
             convertCMYKRow(row.data(), out, width, cinfo.saw_Adobe_marker);
     }
