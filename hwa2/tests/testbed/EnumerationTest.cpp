@@ -131,7 +131,7 @@ TEST_F(EnumerationTest, FiltersByClassAndIds)
     struct Case {
         const char* what;
         USBDeviceFilter filter;
-        std::vector<std::uint16_t> products; // sorted
+        std::vector<std::uint16_t> products;
         eUSBDeviceType reportedType;
     };
     const Case cases[] = {
@@ -152,8 +152,10 @@ TEST_F(EnumerationTest, FiltersByClassAndIds)
         Recorder recorder(factory);
         EXPECT_TRUE(factory.initWithDeviceFilter(c.filter, false));
         std::vector<std::uint16_t> got = productIds(recorder.found);
+        std::vector<std::uint16_t> expected = c.products;
         std::sort(got.begin(), got.end());
-        EXPECT_EQ(got, c.products);
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(got, expected);
         for (const Reported& r : recorder.found)
             EXPECT_EQ(r.filterType, c.reportedType);
     }

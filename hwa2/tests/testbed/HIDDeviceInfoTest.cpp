@@ -51,7 +51,7 @@ TEST_F(HIDDeviceInfoTest, ReadsTheHIDFunctionAndCachesItUntilTheDeviceGoes)
     device.manufacturer = "Trellan";
     device.product = "Oskara T3";
     const std::string path = testbed.addDevice(device);
-    testbed.addHIDFunction(path, {"0003:00002E7A:00000140", "Trellan Oskara T3", "T3A0012345"});
+    testbed.addHIDFunction(path, {"0003:00003A5C:00000310", "Trellan Oskara T3", "T3A0012345"});
     watch();
     ASSERT_EQ(found.size(), 1u);
 
@@ -82,7 +82,7 @@ TEST_F(HIDDeviceInfoTest, ReadsTheHIDFunctionAndCachesItUntilTheDeviceGoes)
 TEST_F(HIDDeviceInfoTest, AbsentValuesKeepWhatTheCallerHeld)
 {
     const std::string path = testbed.addDevice({kVendor, 0x0150, {0x03}});
-    testbed.addHIDFunction(path, {"0003:00002E7A:00000150", "Some Pad", ""});
+    testbed.addHIDFunction(path, {"0003:00003A5C:00000150", "Some Pad", ""});
     watch();
     ASSERT_EQ(found.size(), 1u);
     USBDeviceInfo info;

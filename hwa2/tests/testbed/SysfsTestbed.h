@@ -27,7 +27,7 @@ struct TestbedDevice {
 };
 
 struct TestbedHIDFunction {
-    std::string hidId; // HID_ID, e.g. "0003:00002E7A:00000150"
+    std::string hidId; // HID_ID, e.g. "0003:00003A5C:00000150"
     std::string hidName;
     std::string hidUniq;
 };
