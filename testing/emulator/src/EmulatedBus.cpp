@@ -7,8 +7,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <stdexcept>
 
 namespace ZQ {
@@ -341,7 +343,18 @@ std::string EmulatedBus::rootDir() const
 
 EmulatedBus& EmulatedBus::shared()
 {
-    static EmulatedBus* bus = new EmulatedBus();
+    // Never destroyed: libusb handles of the program may outlive any destructor order. Only the
+    // testbed's directory is removed when the program ends.
+    static std::string root;
+    static EmulatedBus* bus = [] {
+        auto* created = new EmulatedBus();
+        root = created->rootDir();
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(root, ignored);
+        });
+        return created;
+    }();
     return *bus;
 }
 
