@@ -79,4 +79,17 @@ TEST_F(UsbfsEmulation, RequestsToADeviceThatLeftFailWithNoDevice)
     EXPECT_EQ(deviceDescriptor(), LIBUSB_ERROR_NO_DEVICE);
 }
 
+TEST_F(UsbfsEmulation, BusAddressesWrapAroundAfter127Enumerations)
+{
+    EmulatedDevice& device = EmulatedBus::shared().addDevice();
+    for (int i = 0; i < 130; ++i) {
+        device.powerCycle(DeviceMode::Application);
+        ASSERT_TRUE(EmulatedBus::shared().settle(2s));
+    }
+    m_handle = libusb_open_device_with_vid_pid(m_context, Ids::kVendorId, Ids::kOskaraT3ProductId);
+    ASSERT_NE(m_handle, nullptr);
+    EXPECT_EQ(deviceDescriptor(), 18);
+    EXPECT_EQ(device.report().enumerations, 131u);
+}
+
 } // namespace
