@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
-
 using namespace ZQ::Testing;
 using namespace std::chrono_literals;
 namespace Ids = ZQ::HWA2::TargetDeviceIds;
@@ -87,8 +85,6 @@ TEST_F(UsbfsEmulation, BusAddressesWrapAroundAfter127Enumerations)
     for (int i = 0; i < 130; ++i) {
         device.powerCycle(DeviceMode::Application);
         ASSERT_TRUE(EmulatedBus::shared().settle(2s));
-        // Paced like a person: libusb must keep up with the uevents, as it does with a real bus.
-        std::this_thread::sleep_for(5ms);
     }
     m_handle = libusb_open_device_with_vid_pid(m_context, Ids::kVendorId, Ids::kOskaraT3ProductId);
     ASSERT_NE(m_handle, nullptr);
