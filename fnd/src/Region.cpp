@@ -1,6 +1,7 @@
 #include "zq/fnd/Region.h"
 
 #include <algorithm>
+#include <limits>
 #include <new>
 
 namespace ZQ::FND {
@@ -96,22 +97,6 @@ void Region::appendRect(int left, int top, int right, int bottom)
     insertItem(newItem(Rect(left, top, right, bottom)), nullptr);
 }
 
-void Region::recomputeExtents()
-{
-    if (!m_pFirst) {
-        m_extents = Rect();
-        return;
-    }
-    Rect e = m_pFirst->m_data;
-    for (const Item* p = m_pFirst->m_pNext; p; p = p->m_pNext) {
-        e.left = std::min(e.left, p->m_data.left);
-        e.right = std::max(e.right, p->m_data.right);
-        e.bottom = std::max(e.bottom, p->m_data.bottom);
-    }
-    // Items are ordered by top: the first has the smallest.
-    m_extents = e;
-}
-
 // ---- copy and take-over
 
 void Region::copyTo(Region& dest) const
@@ -163,31 +148,111 @@ void Region::expropriate(Region& other) noexcept
 
 // ---- the band walk
 
-Region::Item* Region::appendBand(const Item* from, const Item* to, int top, int bottom)
-{
-    Item* last = m_pLast;
-    for (; from != to; from = from->m_pNext)
-        appendRect(from->m_data.left, top, from->m_data.right, bottom);
-    return last ? last->m_pNext : m_pFirst;
-}
+// The result of a band walk is written over the destination's own items, in order, so that a
+// region used again and again as a destination costs no pool traffic; items left over at the
+// end go back to the pool. Tracks the extents on the way.
+class Region::BandWriter {
+public:
+    explicit BandWriter(Region& dest) : m_dest(dest) {}
+    ~BandWriter() { finish(); }
+    BandWriter(const BandWriter&) = delete;
+    BandWriter& operator=(const BandWriter&) = delete;
 
-// curBand is the last band of the list (or null when the step appended nothing); returns the
-// band that the next appended band is compared against.
-Region::Item* Region::coalesce(Item* prevBand, Item* curBand)
-{
-    if (!curBand)
-        return nullptr;
-    if (!prevBand || prevBand->m_data.bottom != curBand->m_data.top ||
-        !sameSpans(prevBand, curBand, curBand, nullptr))
-        return curBand;
-    const int bottom = curBand->m_data.bottom;
-    for (Item* p = prevBand; p != curBand; p = p->m_pNext)
-        p->m_data.bottom = bottom;
-    removeItems(curBand, nullptr);
-    return prevBand;
-}
+    void append(int left, int top, int right, int bottom)
+    {
+        Item* item = m_pLast ? m_pLast->m_pNext : m_dest.m_pFirst;
+        if (item) {
+            item->m_data = Rect(left, top, right, bottom);
+        } else {
+            item = newItem(Rect(left, top, right, bottom));
+            m_dest.linkBefore(item, nullptr);
+        }
+        m_pLast = item;
+        ++m_iCount;
+        m_left = std::min(m_left, left);
+        m_right = std::max(m_right, right);
+    }
 
-void Region::operation(const Region& a, const Region& b, BandMerger merger, bool keepA, bool keepB)
+    Item* last() const { return m_pLast; }
+    // The first item written after `last` (a value of last() taken earlier), or null.
+    Item* writtenAfter(Item* last) const
+    {
+        if (last == m_pLast)
+            return nullptr;
+        return last ? last->m_pNext : m_dest.m_pFirst;
+    }
+
+    // Copies the band that starts at `from` with new top and bottom; `end` becomes its end.
+    Item* appendBand(const Item* from, const Item*& end, int top, int bottom)
+    {
+        Item* before = m_pLast;
+        const int bandTop = from->m_data.top;
+        for (; from && from->m_data.top == bandTop; from = from->m_pNext)
+            append(from->m_data.left, top, from->m_data.right, bottom);
+        end = from;
+        return writtenAfter(before);
+    }
+
+    // curBand is the last band written (null when the step wrote nothing); returns the band
+    // that the next band written is compared against.
+    Item* coalesce(Item* prevBand, Item* curBand)
+    {
+        if (!curBand)
+            return nullptr;
+        if (!prevBand || prevBand->m_data.bottom != curBand->m_data.top)
+            return curBand;
+        int items = 0;
+        const Item* p = prevBand;
+        const Item* c = curBand;
+        for (; p != curBand && c; p = p->m_pNext, c = m_pLast == c ? nullptr : c->m_pNext, ++items) {
+            if (p->m_data.left != c->m_data.left || p->m_data.right != c->m_data.right)
+                return curBand;
+        }
+        if (p != curBand || c)
+            return curBand;
+        const int bottom = curBand->m_data.bottom;
+        for (Item* q = prevBand; q != curBand; q = q->m_pNext)
+            q->m_data.bottom = bottom;
+        // The band's items stay in the list as spares for what comes next.
+        m_pLast = curBand->m_pPrev;
+        m_iCount -= items;
+        return prevBand;
+    }
+
+    void appendRemainder(const Item* from, int ybot, Item* prevBand)
+    {
+        const Item* end = nullptr;
+        coalesce(prevBand, appendBand(from, end, std::max(from->m_data.top, ybot), from->m_data.bottom));
+        for (; end; end = end->m_pNext)
+            append(end->m_data.left, end->m_data.top, end->m_data.right, end->m_data.bottom);
+    }
+
+private:
+    // Frees the spares and sets count and extents (the bounding box of the items written).
+    void finish() noexcept
+    {
+        Item* spare = m_pLast ? m_pLast->m_pNext : m_dest.m_pFirst;
+        m_dest.m_pLast = m_pLast;
+        (m_pLast ? m_pLast->m_pNext : m_dest.m_pFirst) = nullptr;
+        while (spare) {
+            Item* next = spare->m_pNext;
+            implDeleteItem(spare);
+            spare = next;
+        }
+        m_dest.m_iCount = m_iCount;
+        // Items are ordered by top: the first has the smallest, the last the largest bottom.
+        m_dest.m_extents = m_pLast ? Rect(m_left, m_dest.m_pFirst->m_data.top, m_right, m_pLast->m_data.bottom) : Rect();
+    }
+
+    Region& m_dest;
+    Item* m_pLast = nullptr;
+    std::int32_t m_iCount = 0;
+    int m_left = std::numeric_limits<int>::max();
+    int m_right = std::numeric_limits<int>::min();
+};
+
+void Region::operation(BandWriter& out, const Region& a, const Region& b, BandMerger merger, bool keepA,
+                       bool keepB)
 {
     // An operand in single-rectangle form without items is walked as a one-item list.
     const Item loneA{nullptr, nullptr, a.m_extents};
@@ -197,23 +262,31 @@ void Region::operation(const Region& a, const Region& b, BandMerger merger, bool
 
     int ybot = std::min(ia->m_data.top, ib->m_data.top);
     Item* prevBand = nullptr;
+    // Band ends are found by the walks that copy or merge a band; a band that spans several
+    // bands of the other operand keeps its end.
+    const Item* aEnd = nullptr;
+    const Item* bEnd = nullptr;
+    bool aEndKnown = false;
+    bool bEndKnown = false;
     while (ia && ib) {
-        const Item* aEnd = bandEnd(ia);
-        const Item* bEnd = bandEnd(ib);
         const Rect& ra = ia->m_data;
         const Rect& rb = ib->m_data;
         int ytop;
         if (ra.top < rb.top) {
             const int top = std::max(ra.top, ybot);
             const int bottom = std::min(ra.bottom, rb.top);
-            if (keepA && top < bottom)
-                prevBand = coalesce(prevBand, appendBand(ia, aEnd, top, bottom));
+            if (keepA && top < bottom) {
+                prevBand = out.coalesce(prevBand, out.appendBand(ia, aEnd, top, bottom));
+                aEndKnown = true;
+            }
             ytop = rb.top;
         } else if (rb.top < ra.top) {
             const int top = std::max(rb.top, ybot);
             const int bottom = std::min(rb.bottom, ra.top);
-            if (keepB && top < bottom)
-                prevBand = coalesce(prevBand, appendBand(ib, bEnd, top, bottom));
+            if (keepB && top < bottom) {
+                prevBand = out.coalesce(prevBand, out.appendBand(ib, bEnd, top, bottom));
+                bEndKnown = true;
+            }
             ytop = ra.top;
         } else {
             ytop = ra.top;
@@ -221,72 +294,80 @@ void Region::operation(const Region& a, const Region& b, BandMerger merger, bool
 
         ybot = std::min(ra.bottom, rb.bottom);
         if (ytop < ybot) {
-            Item* last = m_pLast;
-            (this->*merger)(ia, aEnd, ib, bEnd, ytop, ybot);
-            prevBand = coalesce(prevBand, last ? last->m_pNext : m_pFirst);
+            Item* before = out.last();
+            merger(out, ia, aEnd, ib, bEnd, ytop, ybot);
+            aEndKnown = bEndKnown = true;
+            prevBand = out.coalesce(prevBand, out.writtenAfter(before));
         }
 
         const bool advanceA = ra.bottom == ybot;
         const bool advanceB = rb.bottom == ybot;
-        if (advanceA)
-            ia = aEnd;
-        if (advanceB)
-            ib = bEnd;
+        if (advanceA) {
+            ia = aEndKnown ? aEnd : bandEnd(ia);
+            aEndKnown = false;
+        }
+        if (advanceB) {
+            ib = bEndKnown ? bEnd : bandEnd(ib);
+            bEndKnown = false;
+        }
     }
 
     if (ia && keepA)
-        appendRemainder(ia, ybot, prevBand);
+        out.appendRemainder(ia, ybot, prevBand);
     else if (ib && keepB)
-        appendRemainder(ib, ybot, prevBand);
+        out.appendRemainder(ib, ybot, prevBand);
 }
 
-void Region::appendRemainder(const Item* from, int ybot, Item* prevBand)
+// The mergers walk both bands to their ends and report those ends.
+void Region::unionOverlapped(BandWriter& out, const Item* a, const Item*& aEnd, const Item* b,
+                             const Item*& bEnd, int top, int bottom)
 {
-    const Item* end = bandEnd(from);
-    coalesce(prevBand, appendBand(from, end, std::max(from->m_data.top, ybot), from->m_data.bottom));
-    for (; end; end = end->m_pNext)
-        insertItem(newItem(end->m_data), nullptr);
-}
-
-void Region::unionOverlapped(const Item* a, const Item* aEnd, const Item* b, const Item* bEnd, int top,
-                             int bottom)
-{
+    const int aTop = a->m_data.top;
+    const int bTop = b->m_data.top;
+    bool aLeft = true;
+    bool bLeft = true;
     // Items in order of left; on equal left b's first.
     auto takeNext = [&]() -> const Rect& {
         const Item* p;
-        if (a != aEnd && (b == bEnd || a->m_data.left < b->m_data.left)) {
+        if (aLeft && (!bLeft || a->m_data.left < b->m_data.left)) {
             p = a;
             a = a->m_pNext;
+            aLeft = a && a->m_data.top == aTop;
         } else {
             p = b;
             b = b->m_pNext;
+            bLeft = b && b->m_data.top == bTop;
         }
         return p->m_data;
     };
     const Rect& first = takeNext();
     int left = first.left;
     int right = first.right;
-    while (a != aEnd || b != bEnd) {
+    while (aLeft || bLeft) {
         const Rect& r = takeNext();
         if (right < r.left) {
-            appendRect(left, top, right, bottom);
+            out.append(left, top, right, bottom);
             left = r.left;
             right = r.right;
         } else if (r.right > right) {
             right = r.right;
         }
     }
-    appendRect(left, top, right, bottom);
+    out.append(left, top, right, bottom);
+    aEnd = a;
+    bEnd = b;
 }
 
-void Region::intersectOverlapped(const Item* a, const Item* aEnd, const Item* b, const Item* bEnd, int top,
-                                 int bottom)
+void Region::intersectOverlapped(BandWriter& out, const Item* a, const Item*& aEnd, const Item* b,
+                                 const Item*& bEnd, int top, int bottom)
 {
-    while (a != aEnd && b != bEnd) {
+    const int aTop = a->m_data.top;
+    const int bTop = b->m_data.top;
+    while (a && a->m_data.top == aTop && b && b->m_data.top == bTop) {
         const int left = std::max(a->m_data.left, b->m_data.left);
         const int right = std::min(a->m_data.right, b->m_data.right);
         if (left < right)
-            appendRect(left, top, right, bottom);
+            out.append(left, top, right, bottom);
         const bool advanceA = a->m_data.right == right;
         const bool advanceB = b->m_data.right == right;
         if (advanceA)
@@ -294,25 +375,34 @@ void Region::intersectOverlapped(const Item* a, const Item* aEnd, const Item* b,
         if (advanceB)
             b = b->m_pNext;
     }
+    while (a && a->m_data.top == aTop)
+        a = a->m_pNext;
+    while (b && b->m_data.top == bTop)
+        b = b->m_pNext;
+    aEnd = a;
+    bEnd = b;
 }
 
 void Region::combine(Region& dest, const Region& a, const Region& b, BandMerger merger, bool keep)
 {
     if (&dest == &a || &dest == &b) {
         Region result;
-        result.operation(a, b, merger, keep, keep);
-        result.recomputeExtents();
+        {
+            BandWriter out(result);
+            operation(out, a, b, merger, keep, keep);
+        }
         dest.expropriate(result);
         return;
     }
-    dest.clear();
+    // A region in single-rectangle form keeps its rectangle in the extents only.
+    dest.m_extents = Rect();
     try {
-        dest.operation(a, b, merger, keep, keep);
+        BandWriter out(dest);
+        operation(out, a, b, merger, keep, keep);
     } catch (...) {
         dest.clear();
         throw;
     }
-    dest.recomputeExtents();
 }
 
 void Region::add(Region& dest, const Region& a, const Region& b)

@@ -160,7 +160,10 @@ public:
     };
 
 private:
-    using BandMerger = void (Region::*)(const Item*, const Item*, const Item*, const Item*, int, int);
+    // Writes the bands of a result into a region, reusing the items it already has.
+    class BandWriter;
+    // Merges the bands that start at a and at b into the rows top..bottom and reports both bands' ends.
+    using BandMerger = void (*)(BandWriter&, const Item*, const Item*&, const Item*, const Item*&, int, int);
 
     static Item* newItem(const Rect& r);
     static void implDeleteItem(Item* item) noexcept;
@@ -168,15 +171,13 @@ private:
     void removeItems(Item* from, Item* to) noexcept;
     void freeItems() noexcept;
     void appendRect(int left, int top, int right, int bottom);
-    Item* appendBand(const Item* from, const Item* to, int top, int bottom);
-    Item* coalesce(Item* prevBand, Item* curBand);
-    void recomputeExtents();
 
-    void operation(const Region& a, const Region& b, BandMerger merger, bool keepA, bool keepB);
-    void appendRemainder(const Item* from, int ybot, Item* prevBand);
-    void unionOverlapped(const Item* a, const Item* aEnd, const Item* b, const Item* bEnd, int top, int bottom);
-    void intersectOverlapped(const Item* a, const Item* aEnd, const Item* b, const Item* bEnd, int top,
-                             int bottom);
+    static void operation(BandWriter& out, const Region& a, const Region& b, BandMerger merger, bool keepA,
+                          bool keepB);
+    static void unionOverlapped(BandWriter& out, const Item* a, const Item*& aEnd, const Item* b,
+                                const Item*& bEnd, int top, int bottom);
+    static void intersectOverlapped(BandWriter& out, const Item* a, const Item*& aEnd, const Item* b,
+                                    const Item*& bEnd, int top, int bottom);
     static void combine(Region& dest, const Region& a, const Region& b, BandMerger merger, bool keep);
 
     bool checkTrivials(const Rect& r);
