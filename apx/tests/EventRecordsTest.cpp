@@ -1,5 +1,5 @@
-#include "zq/apx/EventCodes.h"
 #include "zq/apx/EventRecords.h"
+#include "zq/apx/EventCodes.h"
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace ZQ::FND {
 class FileName;
@@ -15,10 +16,15 @@ class FileName;
 namespace ZQ::APX {
 
 class DeviceContext;
+class ExchangeData;
 class HMenu;
 
 enum eMouseButton : uint32_t { eMouseButtonLeft = 1, eMouseButtonRight = 2, eMouseButtonMiddle = 4 };
-enum eMouseButtonState : uint32_t { eMouseButtonPressed = 1, eMouseButtonReleased = 2, eMouseButtonDoubleClick = 3 };
+enum eMouseButtonState : uint32_t {
+    eMouseButtonPressed = 1,
+    eMouseButtonReleased = 2,
+    eMouseButtonDoubleClick = 3
+};
 
 struct MouseEventData : EventData {
     ZQ::FND::Point position;
@@ -85,15 +91,38 @@ struct CommandValidationEventData : EventData {
     HMenu* menu = nullptr;
 };
 
+// What every drag-and-drop record carries: where, with which modifiers, and the dragged data.
+struct DragEventData : EventData {
+    ZQ::FND::Point position;
+    uint32_t modifiers = 0;
+    ExchangeData* data = nullptr; // not owned
+};
+
+// A drag moved over a target (1300); the handler that takes it answers the effect and itself.
+struct DragDropRequestEventData : DragEventData {
+    int32_t dropEffect = 0; // answer
+    uint32_t allowedEffects = 0;
+    std::vector<EventTarget*> observers;    // answer: targets that want the following observer events
+    EventTarget* acceptingTarget = nullptr; // answer
+};
+
+// A drop (1301) with the effect the manager chose.
+struct DragDropReceiveEventData : DragEventData {
+    int32_t dropEffect = 0;
+};
+
+// The drag left the target or ended (1303).
+struct DragDropLeavedEventData : EventData {};
+
 struct PaintEventData : EventData {
     DeviceContext* deviceContext = nullptr;
 };
 
 struct SizeLimitsEventData : EventData {
     enum : uint32_t { eMinimumGiven = 1, eMaximumGiven = 2 };
-    uint32_t flags = 0;            // answer
-    ZQ::FND::Point minimumSize;    // answer
-    ZQ::FND::Point maximumSize;    // answer
+    uint32_t flags = 0;         // answer
+    ZQ::FND::Point minimumSize; // answer
+    ZQ::FND::Point maximumSize; // answer
 };
 
 struct IdealSizeEventData : EventData {
