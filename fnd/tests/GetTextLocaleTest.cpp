@@ -48,9 +48,8 @@ std::string report(const char* locale, const char* cancel, const char* retry)
 
 TEST(GetTextLocale, TheUsersLanguageAmongTheBundlesCatalogues)
 {
-    TEST::FixtureTree tree;
-    makeBundle(tree, {"DEU", "ENG", "FRA", "ITA", "JPN", "SPA"});
-    const std::string probe = tree.path("X.app/Contents/MacOS/probe");
+    // The probe's own bundle, assembled by the build with every shipped catalogue.
+    const std::string probe = ZQ_CATALOGUE_PROBE;
     const struct {
         const char* environment;
         const char* locale;
