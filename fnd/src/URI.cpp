@@ -3,7 +3,10 @@
 #include "FileSystemOS.h"
 #include "URIOS.h"
 #include "zq/fnd/Bundle.h"
+#include "zq/fnd/DebugTrace.h"
 #include "zq/fnd/StringUtil.h"
+
+#include <fmt/format.h>
 
 #include <locale>
 
@@ -79,6 +82,7 @@ std::string decodeURI(const std::string& text)
             decoded += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
             i += 2;
         } else {
+            DebugTrace::printLine("decodeURI", fmt::format("Warning: could not decode URI {}", text));
             return {};
         }
     }

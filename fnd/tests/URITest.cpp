@@ -1,5 +1,6 @@
 #include "zq/fnd/URI.h"
 #include "support/TempFolder.h"
+#include "zq/fnd/DebugTrace.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,24 @@ TEST(URI, DecodesPercentEscapes)
     };
     for (const auto& [text, decoded] : cases)
         EXPECT_EQ(ZQ::FND::util::decodeURI(text), decoded) << text;
+}
+
+TEST(URI, UndecodableTextIsTracedWhenTheGroupIsEnabled)
+{
+    using ZQ::FND::DebugTrace;
+    testing::internal::CaptureStderr();
+    ZQ::FND::util::decodeURI("100%");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "the group filter is off";
+
+    DebugTrace::s_theMode = 1;
+    DebugTrace::s_setDebugTraceGroups = {"decodeURI"};
+    testing::internal::CaptureStderr();
+    ZQ::FND::util::decodeURI("%zz");
+    ZQ::FND::util::decodeURI("%41");
+    const std::string lines = testing::internal::GetCapturedStderr();
+    DebugTrace::s_theMode = 0;
+    DebugTrace::clearGroupFilter();
+    EXPECT_EQ(lines, "decodeURI: Warning: could not decode URI %zz\n");
 }
 
 TEST(URI, OnlyLocalFileUrlsGiveFileNames)
