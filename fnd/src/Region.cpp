@@ -324,27 +324,19 @@ void Region::unionOverlapped(BandWriter& out, const Item* a, const Item*& aEnd, 
 {
     const int aTop = a->m_data.top;
     const int bTop = b->m_data.top;
-    bool aLeft = true;
-    bool bLeft = true;
-    // Items in order of left; on equal left b's first.
-    auto takeNext = [&]() -> const Rect& {
-        const Item* p;
-        if (aLeft && (!bLeft || a->m_data.left < b->m_data.left)) {
-            p = a;
-            a = a->m_pNext;
-            aLeft = a && a->m_data.top == aTop;
-        } else {
-            p = b;
-            b = b->m_pNext;
-            bLeft = b && b->m_data.top == bTop;
-        }
-        return p->m_data;
-    };
-    const Rect& first = takeNext();
-    int left = first.left;
-    int right = first.right;
-    while (aLeft || bLeft) {
-        const Rect& r = takeNext();
+    auto inBand = [](const Item* p, int bandTop) { return p && p->m_data.top == bandTop; };
+    // Items in order of left, on equal left b's first; touching or overlapping spans merge.
+    int left, right;
+    if (a->m_data.left < b->m_data.left) {
+        left = a->m_data.left;
+        right = a->m_data.right;
+        a = a->m_pNext;
+    } else {
+        left = b->m_data.left;
+        right = b->m_data.right;
+        b = b->m_pNext;
+    }
+    auto merge = [&](const Rect& r) {
         if (right < r.left) {
             out.append(left, top, right, bottom);
             left = r.left;
@@ -352,7 +344,24 @@ void Region::unionOverlapped(BandWriter& out, const Item* a, const Item*& aEnd, 
         } else if (r.right > right) {
             right = r.right;
         }
+    };
+    bool aLeft = inBand(a, aTop);
+    bool bLeft = inBand(b, bTop);
+    while (aLeft && bLeft) {
+        if (a->m_data.left < b->m_data.left) {
+            merge(a->m_data);
+            a = a->m_pNext;
+            aLeft = inBand(a, aTop);
+        } else {
+            merge(b->m_data);
+            b = b->m_pNext;
+            bLeft = inBand(b, bTop);
+        }
     }
+    for (; inBand(a, aTop); a = a->m_pNext)
+        merge(a->m_data);
+    for (; inBand(b, bTop); b = b->m_pNext)
+        merge(b->m_data);
     out.append(left, top, right, bottom);
     aEnd = a;
     bEnd = b;
