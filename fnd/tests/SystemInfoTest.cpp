@@ -1,5 +1,5 @@
-#include "zq/fnd/IA32.h"
 #include "zq/fnd/SystemInfo.h"
+#include "zq/fnd/IA32.h"
 
 #include "support/FixtureTree.h"
 
@@ -157,10 +157,10 @@ TEST(CPUIDDecoding, HostFlagsAgreeWithProcCpuinfo)
         const char* flag;
         uint32_t bits;
         bool feature;
-    } table[] = {{"mmx", 0x001, false},   {"sse", 0x002, false},    {"sse2", 0x008, false},
-                 {"pni", 0x010, false},   {"ssse3", 0x020, false},  {"sse4_1", 0x080, false},
+    } table[] = {{"mmx", 0x001, false},    {"sse", 0x002, false},   {"sse2", 0x008, false},
+                 {"pni", 0x010, false},    {"ssse3", 0x020, false}, {"sse4_1", 0x080, false},
                  {"sse4_2", 0x100, false}, {"avx", 0x200, false},   {"lm", 0x02, true},
-                 {"nx", 0x04, true},      {"cx16", 0x10, true}};
+                 {"nx", 0x04, true},       {"cx16", 0x10, true}};
     for (const auto& t : table) {
         const bool listed = flags.find(std::string(" ") + t.flag + " ") != std::string::npos;
         const bool decoded = ((t.feature ? caps.features : caps.simd) & t.bits) != 0;
@@ -247,8 +247,8 @@ TEST(SystemInfo, LanguageOfALocaleIdentifier)
     const struct {
         const char* identifier;
         uint32_t language;
-    } cases[] = {{"de_AT", 2}, {"pt_BR", 5}, {"it", 6}, {"en_US.UTF-8", 0}, {"fr", 1},
-                 {"ja_JP", 3}, {"es_ES", 4}, {"C", 5},  {"", 5},           {nullptr, 5}};
+    } cases[] = {{"de_AT", 2}, {"pt_BR", 5}, {"it", 6}, {"en_US.UTF-8", 0}, {"fr", 1}, {"ja_JP", 3},
+                 {"es_ES", 4}, {"C", 5},     {"", 5},   {nullptr, 5}};
     for (const auto& c : cases)
         EXPECT_EQ(SystemInfo::convertMacLocaleToSystemLanguage(c.identifier), c.language)
             << (c.identifier ? c.identifier : "(null)");

@@ -38,7 +38,7 @@ protected:
     bool canTransfer() const { return m_state == 1 || m_state == 2; }
 
     eAccessMode m_accessMode = eAccessMode{};
-    int32_t m_state = 0;
+    mutable int32_t m_state = 0; // position queries record their failure too
 };
 
 } // namespace ZQ::FND
