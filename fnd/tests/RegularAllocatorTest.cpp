@@ -120,8 +120,8 @@ TEST(RegularAllocatorTest, OwnerOfTheLockAllocatesWithoutBlocking)
 }
 
 // The assertion's message goes to standard error instead of a message box.
-Message::eButton printMessage(const CharSequence<char>& text, Message::eType, Message::eButton, Message::eIcon,
-                              const char*)
+Message::eButton printMessage(const CharSequence<char>& text, Message::eType, Message::eButton,
+                              Message::eIcon, const char*)
 {
     std::fprintf(stderr, "%s\n", text.str().c_str());
     return Message::eButtonOK;
@@ -136,7 +136,8 @@ TEST(RegularAllocatorDeathTest, UsingAPoolThatIsNotSetUpFailsTheAssertion)
             RegularAllocator pool;
             pool.allocate();
         },
-        ::testing::ExitedWithCode(1), "RegularAllocator\\.cpp:[0-9]+\n\nA block pool was used before it was set up");
+        ::testing::ExitedWithCode(1),
+        "RegularAllocator\\.cpp:[0-9]+\n\nA block pool was used before it was set up");
     EXPECT_EXIT(
         {
             RegularAllocator pool;
