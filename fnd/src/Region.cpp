@@ -17,8 +17,7 @@ constexpr std::uint64_t kFirstPacketItems = 8192;
 constexpr std::uint64_t kMaxPacketItems = 6710886;
 
 // The item after the last one of the band that starts at `band`.
-template <typename ItemPtr>
-ItemPtr bandEnd(ItemPtr band)
+template <typename ItemPtr> ItemPtr bandEnd(ItemPtr band)
 {
     const int top = band->m_data.top;
     ItemPtr p = band->m_pNext;
@@ -28,7 +27,8 @@ ItemPtr bandEnd(ItemPtr band)
 }
 
 // Two bands with the same number of items and pairwise equal horizontal spans.
-bool sameSpans(const Region::Item* a, const Region::Item* aEnd, const Region::Item* b, const Region::Item* bEnd)
+bool sameSpans(const Region::Item* a, const Region::Item* aEnd, const Region::Item* b,
+               const Region::Item* bEnd)
 {
     for (; a != aEnd && b != bEnd; a = a->m_pNext, b = b->m_pNext) {
         if (a->m_data.left != b->m_data.left || a->m_data.right != b->m_data.right)
@@ -241,7 +241,8 @@ private:
         }
         m_dest.m_iCount = m_iCount;
         // Items are ordered by top: the first has the smallest, the last the largest bottom.
-        m_dest.m_extents = m_pLast ? Rect(m_left, m_dest.m_pFirst->m_data.top, m_right, m_pLast->m_data.bottom) : Rect();
+        m_dest.m_extents =
+            m_pLast ? Rect(m_left, m_dest.m_pFirst->m_data.top, m_right, m_pLast->m_data.bottom) : Rect();
     }
 
     Region& m_dest;
@@ -562,7 +563,8 @@ void Region::mergeInBands(const Rect& r)
         }
 
         band = mergeRectInBand(band, workEnd, r);
-        if (prevBand && prevBand->m_data.bottom == band->m_data.top && sameSpans(prevBand, band, band, workEnd)) {
+        if (prevBand && prevBand->m_data.bottom == band->m_data.top &&
+            sameSpans(prevBand, band, band, workEnd)) {
             for (Item* p = band; p != workEnd; p = p->m_pNext)
                 p->m_data.top = prevBand->m_data.top;
             removeItems(prevBand, band);
@@ -577,7 +579,8 @@ void Region::mergeInBands(const Rect& r)
 }
 
 // Returns the band that now lies directly above `band` (null when none is known).
-Region::Item* Region::insertRectBeforeCurrentBand(Item* band, Item* bandEnd, Item* prevBand, const Rect& piece)
+Region::Item* Region::insertRectBeforeCurrentBand(Item* band, Item* bandEnd, Item* prevBand,
+                                                  const Rect& piece)
 {
     Rect& item = band->m_data;
     if (band->m_pNext == bandEnd && item.left == piece.left && item.right == piece.right &&
