@@ -62,8 +62,8 @@ protected:
     {
         std::vector<USBDeviceOSHandle> handles;
         USBDeviceFactory factory;
-        factory.setCallbacks([&](const USBDeviceOSHandle& h, const USBDeviceFilter&) { handles.push_back(h); },
-                             nullptr);
+        factory.setCallbacks(
+            [&](const USBDeviceOSHandle& h, const USBDeviceFilter&) { handles.push_back(h); }, nullptr);
         factory.initWithDeviceFilter(USBDeviceDB::OskaraT3, false);
         factory.deInit();
         return handles;
@@ -162,7 +162,8 @@ TEST_F(USBDeviceEmulatedTest, ConfigurationWalkFindsTheDFUInterfaceAndItsFunctio
     EXPECT_EQ(total, static_cast<unsigned>(bytes[2] | (bytes[3] << 8)));
     bool sawDFU = false, sawFunctional = false;
     unsigned remaining = total;
-    for (const USB::DescriptorHeader* prev = nullptr; d; prev = d, d = USB::Descriptor::getNext(d, remaining)) {
+    for (const USB::DescriptorHeader* prev = nullptr; d;
+         prev = d, d = USB::Descriptor::getNext(d, remaining)) {
         const auto* p = reinterpret_cast<const unsigned char*>(d);
         if (d->bDescriptorType == 4 && p[5] == 0xFE && p[6] == 1) {
             sawDFU = true;
@@ -175,7 +176,8 @@ TEST_F(USBDeviceEmulatedTest, ConfigurationWalkFindsTheDFUInterfaceAndItsFunctio
     EXPECT_TRUE(sawFunctional);
     // The pointer stays the same while the connection lasts.
     unsigned again = 0;
-    EXPECT_EQ(device.getConfigurationDescriptor(again), reinterpret_cast<const USB::DescriptorHeader*>(bytes));
+    EXPECT_EQ(device.getConfigurationDescriptor(again),
+              reinterpret_cast<const USB::DescriptorHeader*>(bytes));
     EXPECT_EQ(again, total);
 }
 
