@@ -247,3 +247,21 @@ TEST_F(USBDeviceEmulatedTest, TwoDevicesAreFoundInOneScan)
     std::sort(serials.begin(), serials.end());
     EXPECT_EQ(serials, (std::vector<std::string>{"T3-FIRST", "T3-SECOND"}));
 }
+
+TEST_F(USBDeviceEmulatedTest, RequestToAnUnpluggedDevice)
+{
+    EmulatedDevice& emulated = plug();
+    USBDevice device;
+    ASSERT_TRUE(device.connect(findTarget()));
+    emulated.unplug();
+    ASSERT_TRUE(emulated.waitUntilAbsent(std::chrono::milliseconds(2000)));
+    unsigned char state = 0;
+    USBDevice::Request request;
+    request.bmRequestType = 0xA1;
+    request.bRequest = 5;
+    request.wIndex = 1;
+    request.wLength = 1;
+    request.pData = &state;
+    const USBDevice::Status status = device.controlTransfer(request);
+    EXPECT_EQ(status, 0xE00002C0u) << USBDevice::statusAsString(status);
+}
