@@ -12,8 +12,8 @@ char const* deviceModeName(DeviceMode mode)
 }
 
 T3DeviceSettings::T3DeviceSettings()
-    : vendorId(HWA2::TargetDeviceIds::vendorId),
-      applicationProductId(HWA2::TargetDeviceIds::applicationProductId),
+    : vendorId(HWA2::TargetDeviceIds::kVendorId),
+      applicationProductId(HWA2::TargetDeviceIds::kOskaraT3ProductId),
       expectedImage(FW::makeOskaraT3Placeholder())
 {
     applicationFunctional.bmAttributes |= DfuFunctional::willDetach;
