@@ -28,8 +28,6 @@ public:
     bool initWithDeviceFilter(const USBDeviceFilter& filter, bool keepWatching);
     void deInit();
 
-    bool isWatching() const { return m_bWatching; }
-
     static bool getDeviceInfoForOSHandleWithFilter(const USBDeviceOSHandle& handle, const USBDeviceFilter& filter,
                                                    USBDeviceInfo& info, bool withStrings);
 

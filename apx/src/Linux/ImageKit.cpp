@@ -1,0 +1,122 @@
+#include "Linux/ImageKit.h"
+
+#include "PixelBlend.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace ZQ::APX::DETAIL::ImageKit {
+
+namespace {
+
+// Runs of opaque or fully transparent source pixels are the common case in skin pictures:
+// they are copied or skipped without per-channel arithmetic.
+void overRow(const uint32_t* s, uint32_t* d, int w)
+{
+    int i = 0;
+    while (i < w) {
+        const uint32_t a = s[i] >> 24;
+        if (a == 255) {
+            int j = i + 1;
+            while (j < w && (s[j] >> 24) == 255)
+                ++j;
+            std::memcpy(d + i, s + i, size_t(j - i) * 4);
+            i = j;
+        } else if (a == 0) {
+            // Alpha 0 over alpha 0 gives all-zero bytes; over anything else it changes nothing.
+            if ((d[i] >> 24) == 0)
+                d[i] = 0;
+            ++i;
+        } else {
+            d[i] = blendOver(s[i], d[i]);
+            ++i;
+        }
+    }
+}
+
+std::vector<int> nearestIndices(int sourceSize, int destSize)
+{
+    std::vector<int> index(static_cast<size_t>(destSize));
+    for (int d = 0; d < destSize; ++d) {
+        const int64_t s = (int64_t(2 * d + 1) * sourceSize) / (2 * int64_t(destSize));
+        index[size_t(d)] = int(std::min<int64_t>(s, sourceSize - 1));
+    }
+    return index;
+}
+
+struct Tap {
+    int i0, i1;
+    uint32_t w1; // weight of i1 out of 256
+};
+
+std::vector<Tap> bilinearTaps(int sourceSize, int destSize)
+{
+    std::vector<Tap> taps(static_cast<size_t>(destSize));
+    const double ratio = double(sourceSize) / destSize;
+    for (int d = 0; d < destSize; ++d) {
+        double pos = (d + 0.5) * ratio - 0.5;
+        pos = std::clamp(pos, 0.0, double(sourceSize - 1));
+        const int i0 = int(pos);
+        const int i1 = std::min(i0 + 1, sourceSize - 1);
+        taps[size_t(d)] = {i0, i1, uint32_t((pos - i0) * 256.0 + 0.5)};
+    }
+    return taps;
+}
+
+uint32_t lerpPixel(uint32_t a, uint32_t b, uint32_t w)
+{
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const uint32_t ca = (a >> shift) & 0xFF;
+        const uint32_t cb = (b >> shift) & 0xFF;
+        out |= (((ca * (256 - w) + cb * w + 128) >> 8) & 0xFF) << shift;
+    }
+    return out;
+}
+
+} // namespace
+
+void alphaCompOver(const uint32_t* src, int srcStride, uint32_t* dst, int dstStride, int w, int h)
+{
+    for (int y = 0; y < h; ++y)
+        overRow(src + size_t(y) * srcStride, dst + size_t(y) * dstStride, w);
+}
+
+void alphaCompOverColour(uint32_t colour, uint32_t* dst, int count, int step)
+{
+    for (int i = 0; i < count; ++i, dst += step)
+        *dst = blendOver(colour, *dst);
+}
+
+void resizeNearest(const uint32_t* src, int sw, int sh, uint32_t* dst, int dw, int dh)
+{
+    const std::vector<int> xs = nearestIndices(sw, dw);
+    const std::vector<int> ys = nearestIndices(sh, dh);
+    for (int y = 0; y < dh; ++y) {
+        const uint32_t* row = src + size_t(ys[size_t(y)]) * sw;
+        uint32_t* out = dst + size_t(y) * dw;
+        for (int x = 0; x < dw; ++x)
+            out[x] = row[xs[size_t(x)]];
+    }
+}
+
+void scaleBilinear(const uint32_t* src, int sw, int sh, uint32_t* dst, int dw, int dh)
+{
+    const std::vector<Tap> xs = bilinearTaps(sw, dw);
+    const std::vector<Tap> ys = bilinearTaps(sh, dh);
+    for (int y = 0; y < dh; ++y) {
+        const Tap& ty = ys[size_t(y)];
+        const uint32_t* r0 = src + size_t(ty.i0) * sw;
+        const uint32_t* r1 = src + size_t(ty.i1) * sw;
+        uint32_t* out = dst + size_t(y) * dw;
+        for (int x = 0; x < dw; ++x) {
+            const Tap& tx = xs[size_t(x)];
+            const uint32_t top = lerpPixel(r0[tx.i0], r0[tx.i1], tx.w1);
+            const uint32_t bottom = lerpPixel(r1[tx.i0], r1[tx.i1], tx.w1);
+            out[x] = lerpPixel(top, bottom, ty.w1);
+        }
+    }
+}
+
+} // namespace ZQ::APX::DETAIL::ImageKit
