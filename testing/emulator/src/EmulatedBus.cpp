@@ -18,17 +18,6 @@ namespace {
 
 using Clock = T3DeviceModel::Clock;
 
-std::string hex(std::vector<unsigned char> const& bytes)
-{
-    std::string text;
-    char cell[3];
-    for (unsigned char b : bytes) {
-        std::snprintf(cell, sizeof(cell), "%02x", b);
-        text += cell;
-    }
-    return text;
-}
-
 // Text attribute of a umockdev record: backslashes and newlines escaped.
 std::string attribute(std::string const& value)
 {
@@ -122,8 +111,9 @@ void EmulatedBus::Impl::handleIoctl(UMockdevIoctlClient* client)
     switch (request) {
     case USBDEVFS_GET_CAPABILITIES: {
         UMockdevIoctlData* caps = umockdev_ioctl_data_resolve(arg, 0, sizeof(guint32), nullptr);
-        *reinterpret_cast<guint32*>(caps->data) = USBDEVFS_CAP_BULK_CONTINUATION | USBDEVFS_CAP_NO_PACKET_SIZE_LIM |
-                                                  USBDEVFS_CAP_REAP_AFTER_DISCONNECT | USBDEVFS_CAP_ZERO_PACKET;
+        *reinterpret_cast<guint32*>(caps->data) =
+            USBDEVFS_CAP_BULK_CONTINUATION | USBDEVFS_CAP_NO_PACKET_SIZE_LIM |
+            USBDEVFS_CAP_REAP_AFTER_DISCONNECT | USBDEVFS_CAP_ZERO_PACKET;
         umockdev_ioctl_client_complete(client, 0, 0);
         g_object_unref(caps);
         return;
@@ -370,7 +360,8 @@ EmulatedDevice& EmulatedBus::addDevice(T3DeviceSettings settings, FaultPlan faul
                 break;
         }
         m_devices.emplace_back(new EmulatedDevice(
-            *this, port, std::make_unique<T3DeviceModel>(std::move(settings), std::move(faults), Clock::now())));
+            *this, port,
+            std::make_unique<T3DeviceModel>(std::move(settings), std::move(faults), Clock::now())));
         device = m_devices.back().get();
         applyDueActions();
     }
@@ -395,6 +386,17 @@ std::vector<EmulatedDevice*> EmulatedBus::devices()
     for (auto const& device : m_devices)
         list.push_back(device.get());
     return list;
+}
+
+bool EmulatedBus::settle(std::chrono::milliseconds timeout)
+{
+    std::unique_lock<std::recursive_mutex> lock(m_mutex);
+    return m_applied.wait_for(lock, timeout, [&] {
+        for (auto const& device : m_devices)
+            if (device->m_model->busActionsPending())
+                return false;
+        return true;
+    });
 }
 
 void EmulatedBus::wake()
@@ -425,10 +427,13 @@ void EmulatedBus::applyDueActions()
             int devnum = m_impl->nextDevnum++;
             char devnode[64], product[32], ids[64];
             std::snprintf(devnode, sizeof(devnode), "/dev/bus/usb/001/%03d", devnum);
-            std::uint16_t productId = static_cast<std::uint16_t>(descriptors.device[10] | (descriptors.device[11] << 8));
-            std::uint16_t revision = static_cast<std::uint16_t>(descriptors.device[12] | (descriptors.device[13] << 8));
+            std::uint16_t productId =
+                static_cast<std::uint16_t>(descriptors.device[10] | (descriptors.device[11] << 8));
+            std::uint16_t revision =
+                static_cast<std::uint16_t>(descriptors.device[12] | (descriptors.device[13] << 8));
             std::snprintf(product, sizeof(product), "%x/%x/%x", settings.vendorId, productId, revision);
-            std::snprintf(ids, sizeof(ids), "A: idVendor=%04x\\n\nA: idProduct=%04x\\n\nA: bcdDevice=%04x\\n\n",
+            std::snprintf(ids, sizeof(ids),
+                          "A: idVendor=%04x\\n\nA: idProduct=%04x\\n\nA: bcdDevice=%04x\\n\n",
                           settings.vendorId, productId, revision);
             {
                 std::lock_guard<std::mutex> nodesLock(m_impl->nodesMutex);
@@ -437,19 +442,30 @@ void EmulatedBus::applyDueActions()
             umockdev_testbed_attach_ioctl(m_impl->testbed, devnode, m_impl->handler, nullptr);
 
             std::string path = "/devices/pci0000:00/0000:00:14.0/usb1/1-" + std::to_string(device->m_port);
-            std::string record = "P: " + path + "\nN: " + std::string(devnode + 5) +
-                                 "\nE: SUBSYSTEM=usb\nE: DEVTYPE=usb_device\nE: DRIVER=usb\nE: PRODUCT=" + product +
-                                 "\nE: TYPE=0/0/0\nE: BUSNUM=001\nE: DEVNUM=" + std::string(devnode + 17) +
-                                 "\nE: DEVNAME=" + devnode + "\nA: busnum=1\\n\nA: devnum=" + std::to_string(devnum) +
-                                 "\\n\nA: bConfigurationValue=1\\n\nA: bNumConfigurations=1\\n\nA: speed=480\\n\n" +
-                                 ids + "A: manufacturer=" + attribute(settings.manufacturer) +
-                                 "\nA: product=" + attribute(settings.product) + "\n";
+            std::string record =
+                "P: " + path + "\nN: " + std::string(devnode + 5) +
+                "\nE: SUBSYSTEM=usb\nE: DEVTYPE=usb_device\nE: DRIVER=usb\nE: PRODUCT=" + product +
+                "\nE: TYPE=0/0/0\nE: BUSNUM=001\nE: DEVNUM=" + std::string(devnode + 17) +
+                "\nE: DEVNAME=" + devnode + "\nA: busnum=1\\n\nA: devnum=" + std::to_string(devnum) +
+                "\\n\nA: bConfigurationValue=1\\n\nA: bNumConfigurations=1\\n\nA: speed=480\\n\n" + ids +
+                "A: manufacturer=" + attribute(settings.manufacturer) +
+                "\nA: product=" + attribute(settings.product) + "\n";
             if (!descriptors.serial.empty() && descriptors.device[16] != 0)
                 record += "A: serial=" + attribute(descriptors.serial) + "\n";
+            // umockdev announces the device before it writes binary attributes, so the descriptors
+            // go into place first: a host reacting to the uevent must never read an empty file.
             std::vector<unsigned char> all = descriptors.device;
             all.insert(all.end(), descriptors.configuration.begin(), descriptors.configuration.end());
-            record += "H: descriptors=" + hex(all) + "\n";
+            std::string directory = rootDir() + "/sys" + path;
+            g_mkdir_with_parents(directory.c_str(), 0755);
             GError* error = nullptr;
+            if (!g_file_set_contents((directory + "/descriptors").c_str(),
+                                     reinterpret_cast<char const*>(all.data()),
+                                     static_cast<gssize>(all.size()), &error)) {
+                std::fprintf(stderr, "emulated bus: cannot write descriptors: %s\n", error->message);
+                g_clear_error(&error);
+                continue;
+            }
             if (!umockdev_testbed_add_from_string(m_impl->testbed, record.c_str(), &error)) {
                 std::fprintf(stderr, "emulated bus: cannot add a device: %s\n", error ? error->message : "?");
                 g_clear_error(&error);

@@ -51,7 +51,8 @@ public:
     const USBDeviceOSHandle& getOSHandle() const { return m_hService; }
 
     // Reads a found device's information without connecting an object.
-    static bool getDeviceInfoForOSHandle(const USBDeviceOSHandle& handle, USBDeviceInfo& info, bool withStrings);
+    static bool getDeviceInfoForOSHandle(const USBDeviceOSHandle& handle, USBDeviceInfo& info,
+                                         bool withStrings);
     static const char* statusAsString(Status status);
 
 private:

@@ -65,6 +65,8 @@ public:
     // Unplugs and forgets every device (their ports become free again).
     void removeAll();
     std::vector<EmulatedDevice*> devices();
+    // Waits until no device has a re-enumeration under way; false on timeout.
+    bool settle(std::chrono::milliseconds timeout);
 
     std::string rootDir() const;
 

@@ -28,7 +28,12 @@ struct T3DescriptorChoices {
 };
 
 // String indexes of the device.
-enum T3StringIndex : std::uint8_t { manufacturerString = 1, productString = 2, serialString = 3, dfuInterfaceString = 4 };
+enum T3StringIndex : std::uint8_t {
+    manufacturerString = 1,
+    productString = 2,
+    serialString = 3,
+    dfuInterfaceString = 4
+};
 
 T3DescriptorSet buildT3Descriptors(T3DeviceSettings const& settings, T3DescriptorChoices const& choices);
 
