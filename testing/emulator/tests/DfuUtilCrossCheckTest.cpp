@@ -19,7 +19,7 @@
 
 using namespace ZQ::Testing;
 using namespace std::chrono_literals;
-using Ids = ZQ::HWA2::TargetDeviceIds;
+namespace Ids = ZQ::HWA2::TargetDeviceIds;
 
 namespace {
 
@@ -76,7 +76,7 @@ protected:
         std::ofstream(s_dir + "/image.dfu", std::ios::binary)
             .write(reinterpret_cast<char const*>(s_image.data()),
                    static_cast<std::streamsize>(s_image.size()));
-        CommandRun suffix = run({ZQ_DFU_SUFFIX, "-v", hex4(Ids::vendorId), "-p", hex4(Ids::dfuProductId),
+        CommandRun suffix = run({ZQ_DFU_SUFFIX, "-v", hex4(Ids::kVendorId), "-p", hex4(Ids::kOskaraT3DFUProductId),
                                  "-a", s_dir + "/image.dfu"});
         ASSERT_EQ(suffix.status, 0) << suffix.output;
     }
@@ -93,8 +93,8 @@ protected:
     CommandRun dfuUtil(std::vector<std::string> const& arguments)
     {
         std::vector<std::string> command{ZQ_DFU_UTIL, "-E", "1", "-d",
-                                         hex4(Ids::vendorId) + ":" + hex4(Ids::applicationProductId) + "," +
-                                             hex4(Ids::vendorId) + ":" + hex4(Ids::dfuProductId)};
+                                         hex4(Ids::kVendorId) + ":" + hex4(Ids::kOskaraT3ProductId) + "," +
+                                             hex4(Ids::kVendorId) + ":" + hex4(Ids::kOskaraT3DFUProductId)};
         command.insert(command.end(), arguments.begin(), arguments.end());
         return run(command);
     }
@@ -113,9 +113,9 @@ TEST_F(DfuUtilCrossCheck, ListsTheDeviceWithItsIdsAndSerialInBothModes)
         std::string line;
     } const cases[] = {
         {DeviceMode::Application,
-         "Found Runtime: [" + hex4(Ids::vendorId) + ":" + hex4(Ids::applicationProductId) + "] ver=0144"},
+         "Found Runtime: [" + hex4(Ids::kVendorId) + ":" + hex4(Ids::kOskaraT3ProductId) + "] ver=0144"},
         {DeviceMode::Dfu,
-         "Found DFU: [" + hex4(Ids::vendorId) + ":" + hex4(Ids::dfuProductId) + "] ver=0144"},
+         "Found DFU: [" + hex4(Ids::kVendorId) + ":" + hex4(Ids::kOskaraT3DFUProductId) + "] ver=0144"},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(deviceModeName(c.mode));
@@ -200,7 +200,7 @@ TEST(EmulatedBusHotplug, LibusbSeesTheDeviceLeaveAndArriveInDfuMode)
     libusb_hotplug_callback_handle handle;
     ASSERT_EQ(libusb_hotplug_register_callback(
                   context, LIBUSB_HOTPLUG_EVENT_DEVICE_ARRIVED | LIBUSB_HOTPLUG_EVENT_DEVICE_LEFT,
-                  LIBUSB_HOTPLUG_ENUMERATE, Ids::vendorId, LIBUSB_HOTPLUG_MATCH_ANY, LIBUSB_HOTPLUG_MATCH_ANY,
+                  LIBUSB_HOTPLUG_ENUMERATE, Ids::kVendorId, LIBUSB_HOTPLUG_MATCH_ANY, LIBUSB_HOTPLUG_MATCH_ANY,
                   countEvent, &seen, &handle),
               0);
     ASSERT_EQ(seen.size(), 1u);
@@ -213,7 +213,7 @@ TEST(EmulatedBusHotplug, LibusbSeesTheDeviceLeaveAndArriveInDfuMode)
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[1].first, LIBUSB_HOTPLUG_EVENT_DEVICE_LEFT);
     EXPECT_EQ(seen[2].first, LIBUSB_HOTPLUG_EVENT_DEVICE_ARRIVED);
-    EXPECT_EQ(seen[2].second, Ids::dfuProductId);
+    EXPECT_EQ(seen[2].second, Ids::kOskaraT3DFUProductId);
     libusb_hotplug_deregister_callback(context, handle);
     libusb_exit(context);
     EmulatedBus::shared().removeAll();
