@@ -2,6 +2,7 @@
 
 #include "MessageBoxOSImpl.h"
 #include "zq/fnd/Application.h"
+#include "zq/fnd/GetTextDomain.h"
 
 namespace ZQ::FND {
 
@@ -30,11 +31,10 @@ const ButtonSet kButtonSets[] = {
      3},
 };
 
-// The library's catalogue domain "lib" translates button titles; without a catalogue the
-// English title stands.
+// Translated in the library's domain "lib"; without a catalogue the English title stands.
 std::string buttonTitle(const char* english)
 {
-    return english;
+    return GetLibraryTextDomain().get(english);
 }
 
 } // namespace

@@ -1,8 +1,11 @@
 #include "zq/fnd/RegularAllocator.h"
 
+#include "zq/fnd/Message.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <thread>
@@ -118,6 +121,12 @@ TEST(RegularAllocatorTest, OwnerOfTheLockAllocatesWithoutBlocking)
 
 TEST(RegularAllocatorDeathTest, UsingAPoolThatIsNotSetUpFailsTheCheck)
 {
+    // The assertion's message box, on standard error instead of the display.
+    Message::s_showMessageFunctor = [](const CharSequence<char>& text, Message::eType,
+                                       Message::eButton button, Message::eIcon, const char*) {
+        std::fprintf(stderr, "%s\n", text.str().c_str());
+        return button;
+    };
     EXPECT_EXIT(
         {
             RegularAllocator pool;
@@ -132,6 +141,7 @@ TEST(RegularAllocatorDeathTest, UsingAPoolThatIsNotSetUpFailsTheCheck)
             pool.allocate();
         },
         ::testing::ExitedWithCode(1), "before it was set up");
+    Message::s_showMessageFunctor = nullptr;
 }
 
 TEST(RegularAllocatorTest, EightThreadsShareOnePool)
