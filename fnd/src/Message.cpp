@@ -4,6 +4,8 @@
 #include "zq/fnd/Application.h"
 #include "zq/fnd/GetTextDomain.h"
 
+#include <mutex>
+
 namespace ZQ::FND {
 
 Message::ShowMessageFunctor Message::s_showMessageFunctor;
@@ -31,9 +33,12 @@ const ButtonSet kButtonSets[] = {
      3},
 };
 
-// Translated in the library's domain "lib"; without a catalogue the English title stands.
+// Translated in the library's domain "lib"; without a catalogue the English title stands. The
+// domain caches what it hands out, and a failing assertion may show a box on any thread.
 std::string buttonTitle(const char* english)
 {
+    static std::mutex mutex;
+    std::lock_guard<std::mutex> lock(mutex);
     return GetLibraryTextDomain().get(english);
 }
 
