@@ -35,6 +35,29 @@ std::string attribute(std::string const& value)
     return text + "\\n";
 }
 
+// The sysfs attributes and udev properties of a USB device as the kernel gives them.
+std::string usbDeviceRecord(std::string const& path, char const* devnode, int devnum,
+                            T3DescriptorSet const& descriptors)
+{
+    char ids[160];
+    std::snprintf(ids, sizeof(ids),
+                  "E: PRODUCT=%x/%x/%x\nA: idVendor=%04x\\n\nA: idProduct=%04x\\n\nA: bcdDevice=%04x\\n\n",
+                  descriptors.vendorId(), descriptors.productId(), descriptors.revision(),
+                  descriptors.vendorId(), descriptors.productId(), descriptors.revision());
+    std::string record = "P: " + path + "\nN: " + std::string(devnode + 5) +
+                         "\nE: SUBSYSTEM=usb\nE: DEVTYPE=usb_device\nE: DRIVER=usb\nE: TYPE=0/0/0\n"
+                         "E: BUSNUM=001\nE: DEVNUM=" +
+                         std::string(devnode + 17) + "\nE: DEVNAME=" + devnode + "\n" + ids +
+                         "A: busnum=1\\n\nA: devnum=" + std::to_string(devnum) +
+                         "\\n\nA: bConfigurationValue=1\\n\nA: bNumConfigurations=1\\n\nA: speed=480\\n\n"
+                         "A: manufacturer=" +
+                         attribute(descriptors.manufacturer) +
+                         "\nA: product=" + attribute(descriptors.product) + "\n";
+    if (!descriptors.serial.empty() && descriptors.device[16] != 0)
+        record += "A: serial=" + attribute(descriptors.serial) + "\n";
+    return record;
+}
+
 struct PendingUrb {
     UMockdevIoctlData* urb = nullptr; // one reference held
     int status = 0;
@@ -461,71 +484,61 @@ void EmulatedBus::applyDueActions()
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     for (auto const& device : m_devices) {
         for (T3DeviceModel::BusAction const& action : device->m_model->takeDueActions(Clock::now())) {
-            if (action.kind == T3DeviceModel::BusAction::Kind::Leave) {
-                if (!device->m_sysPath.empty()) {
-                    m_impl->paceUevents();
-                    umockdev_testbed_uevent(m_impl->testbed, device->m_sysPath.c_str(), "remove");
-                    umockdev_testbed_remove_device(m_impl->testbed, device->m_sysPath.c_str());
-                    device->m_sysPath.clear();
-                }
-                device->m_present = false;
-                continue;
-            }
-            T3DescriptorSet descriptors = device->m_model->currentDescriptors();
-            T3DeviceSettings const& settings = device->m_model->settings();
-            char devnode[64], product[32], ids[64];
-            int devnum = m_impl->takeDevnum(devnode, sizeof(devnode));
-            std::uint16_t productId =
-                static_cast<std::uint16_t>(descriptors.device[10] | (descriptors.device[11] << 8));
-            std::uint16_t revision =
-                static_cast<std::uint16_t>(descriptors.device[12] | (descriptors.device[13] << 8));
-            std::snprintf(product, sizeof(product), "%x/%x/%x", settings.vendorId, productId, revision);
-            std::snprintf(ids, sizeof(ids),
-                          "A: idVendor=%04x\\n\nA: idProduct=%04x\\n\nA: bcdDevice=%04x\\n\n",
-                          settings.vendorId, productId, revision);
-            {
-                std::lock_guard<std::mutex> nodesLock(m_impl->nodesMutex);
-                m_impl->nodes[devnode] = Impl::Node{device->m_model, device->m_model->attachment()};
-            }
-            umockdev_testbed_attach_ioctl(m_impl->testbed, devnode, m_impl->handler, nullptr);
-
-            std::string path = "/devices/pci0000:00/0000:00:14.0/usb1/1-" + std::to_string(device->m_port);
-            std::string record =
-                "P: " + path + "\nN: " + std::string(devnode + 5) +
-                "\nE: SUBSYSTEM=usb\nE: DEVTYPE=usb_device\nE: DRIVER=usb\nE: PRODUCT=" + product +
-                "\nE: TYPE=0/0/0\nE: BUSNUM=001\nE: DEVNUM=" + std::string(devnode + 17) +
-                "\nE: DEVNAME=" + devnode + "\nA: busnum=1\\n\nA: devnum=" + std::to_string(devnum) +
-                "\\n\nA: bConfigurationValue=1\\n\nA: bNumConfigurations=1\\n\nA: speed=480\\n\n" + ids +
-                "A: manufacturer=" + attribute(settings.manufacturer) +
-                "\nA: product=" + attribute(settings.product) + "\n";
-            if (!descriptors.serial.empty() && descriptors.device[16] != 0)
-                record += "A: serial=" + attribute(descriptors.serial) + "\n";
-            // umockdev announces the device before it writes binary attributes, so the descriptors
-            // go into place first: a host reacting to the uevent must never read an empty file.
-            std::vector<unsigned char> all = descriptors.device;
-            all.insert(all.end(), descriptors.configuration.begin(), descriptors.configuration.end());
-            std::string directory = rootDir() + "/sys" + path;
-            g_mkdir_with_parents(directory.c_str(), 0755);
-            GError* error = nullptr;
-            if (!g_file_set_contents((directory + "/descriptors").c_str(),
-                                     reinterpret_cast<char const*>(all.data()),
-                                     static_cast<gssize>(all.size()), &error)) {
-                std::fprintf(stderr, "emulated bus: cannot write descriptors: %s\n", error->message);
-                g_clear_error(&error);
-                continue;
-            }
-            m_impl->paceUevents();
-            if (!umockdev_testbed_add_from_string(m_impl->testbed, record.c_str(), &error)) {
-                std::fprintf(stderr, "emulated bus: cannot add a device: %s\n", error ? error->message : "?");
-                g_clear_error(&error);
-                continue;
-            }
-            device->m_sysPath = "/sys" + path;
-            device->m_present = true;
-            device->m_mode = action.mode;
+            if (action.kind == T3DeviceModel::BusAction::Kind::Leave)
+                leave(*device);
+            else
+                arrive(*device, action.mode);
         }
     }
     m_applied.notify_all();
+}
+
+void EmulatedBus::leave(EmulatedDevice& device)
+{
+    if (!device.m_sysPath.empty()) {
+        m_impl->paceUevents();
+        umockdev_testbed_uevent(m_impl->testbed, device.m_sysPath.c_str(), "remove");
+        umockdev_testbed_remove_device(m_impl->testbed, device.m_sysPath.c_str());
+        device.m_sysPath.clear();
+    }
+    device.m_present = false;
+}
+
+void EmulatedBus::arrive(EmulatedDevice& device, DeviceMode mode)
+{
+    T3DescriptorSet descriptors = device.m_model->currentDescriptors();
+    char devnode[64];
+    int devnum = m_impl->takeDevnum(devnode, sizeof(devnode));
+    {
+        std::lock_guard<std::mutex> nodesLock(m_impl->nodesMutex);
+        m_impl->nodes[devnode] = Impl::Node{device.m_model, device.m_model->attachment()};
+    }
+    umockdev_testbed_attach_ioctl(m_impl->testbed, devnode, m_impl->handler, nullptr);
+
+    // umockdev announces the device before it writes binary attributes, so the descriptors go
+    // into place first: a host reacting to the uevent must never read an empty file.
+    std::string path = "/devices/pci0000:00/0000:00:14.0/usb1/1-" + std::to_string(device.m_port);
+    std::vector<unsigned char> all = descriptors.device;
+    all.insert(all.end(), descriptors.configuration.begin(), descriptors.configuration.end());
+    std::string directory = rootDir() + "/sys" + path;
+    g_mkdir_with_parents(directory.c_str(), 0755);
+    GError* error = nullptr;
+    if (!g_file_set_contents((directory + "/descriptors").c_str(), reinterpret_cast<char const*>(all.data()),
+                             static_cast<gssize>(all.size()), &error)) {
+        std::fprintf(stderr, "emulated bus: cannot write descriptors: %s\n", error->message);
+        g_clear_error(&error);
+        return;
+    }
+    m_impl->paceUevents();
+    if (!umockdev_testbed_add_from_string(
+            m_impl->testbed, usbDeviceRecord(path, devnode, devnum, descriptors).c_str(), &error)) {
+        std::fprintf(stderr, "emulated bus: cannot add a device: %s\n", error ? error->message : "?");
+        g_clear_error(&error);
+        return;
+    }
+    device.m_sysPath = "/sys" + path;
+    device.m_present = true;
+    device.m_mode = mode;
 }
 
 void EmulatedBus::schedulerLoop()

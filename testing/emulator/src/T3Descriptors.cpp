@@ -78,6 +78,8 @@ T3DescriptorSet buildT3Descriptors(T3DeviceSettings const& settings, T3Descripto
     bool application = choices.mode == DeviceMode::Application;
     T3DescriptorSet set;
     set.serial = choices.serial.value_or("");
+    set.manufacturer = settings.manufacturer;
+    set.product = settings.product;
 
     set.device = {18, 1};
     put16(set.device, 0x0200);

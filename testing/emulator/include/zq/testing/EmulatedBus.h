@@ -80,6 +80,8 @@ private:
     void wake();
     void schedulerLoop();
     void applyDueActions();
+    void leave(EmulatedDevice& device);
+    void arrive(EmulatedDevice& device, DeviceMode mode);
 
     std::unique_ptr<Impl> m_impl;
     std::recursive_mutex m_mutex; // devices and their sysfs state

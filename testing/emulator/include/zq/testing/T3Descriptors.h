@@ -18,6 +18,16 @@ struct T3DescriptorSet {
     std::uint8_t dfuInterfaceNumber = 0;
     bool hasDfuInterface = false;
     std::string serial; // empty when the device has no serial string
+    std::string manufacturer;
+    std::string product;
+
+    std::uint16_t word(std::size_t at) const
+    {
+        return static_cast<std::uint16_t>(device[at] | (device[at + 1] << 8));
+    }
+    std::uint16_t vendorId() const { return word(8); }
+    std::uint16_t productId() const { return word(10); }
+    std::uint16_t revision() const { return word(12); }
 };
 
 struct T3DescriptorChoices {
