@@ -438,6 +438,9 @@ unsigned T3DeviceModel::offBusMs(unsigned configured) const
 void T3DeviceModel::reenumerate(DeviceMode mode, unsigned offBus, TimePoint now, unsigned leaveMs)
 {
     offBus = offBusMs(offBus);
+    // The latest decision wins: a second DETACH or reset while one is under way does not make
+    // the device re-enumerate twice.
+    m_pending.clear();
     m_detachDeadline.reset();
     m_manifestDone.reset();
     m_selfReset.reset();

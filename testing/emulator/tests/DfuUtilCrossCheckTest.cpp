@@ -151,14 +151,22 @@ TEST_F(DfuUtilCrossCheck, DetachSendsTheDeviceIntoDfuMode)
     EXPECT_EQ(device.report().count(RequestKind::DfuDetach), 1u);
 }
 
-class DfuUtilDownload : public DfuUtilCrossCheck, public ::testing::WithParamInterface<bool> {};
+struct DownloadCase {
+    char const* name;
+    bool tolerant;
+    bool willDetach; // without it dfu-util resets the bus after DETACH
+};
+
+class DfuUtilDownload : public DfuUtilCrossCheck, public ::testing::WithParamInterface<DownloadCase> {};
 
 TEST_P(DfuUtilDownload, CommitsTheImageAndUploadReadsItBack)
 {
     T3DeviceSettings settings;
-    if (!GetParam())
+    if (!GetParam().tolerant)
         settings.dfuFunctional.bmAttributes &=
             static_cast<std::uint8_t>(~DfuFunctional::manifestationTolerant);
+    if (!GetParam().willDetach)
+        settings.applicationFunctional.bmAttributes &= static_cast<std::uint8_t>(~DfuFunctional::willDetach);
     EmulatedDevice& device = EmulatedBus::shared().addDevice(settings);
 
     CommandRun download = dfuUtil({"-D", s_dir + "/image.dfu"});
@@ -168,10 +176,11 @@ TEST_P(DfuUtilDownload, CommitsTheImageAndUploadReadsItBack)
     EXPECT_TRUE(report.imageCommitted);
     EXPECT_EQ(report.committedSha256, sha256Hex(s_image.data(), s_image.size()));
     EXPECT_EQ(report.revision, 0x0145);
-    if (!GetParam()) {
-        EXPECT_EQ(report.finalMode, "application") << "dfu-util resets a device waiting for reset";
-        EXPECT_EQ(report.count(RequestKind::BusReset), 1u);
-    }
+    // Not tolerant: dfu-util resets the device waiting for it. Without will-detach: the reset
+    // after DETACH is what sends the device into DFU mode.
+    EXPECT_EQ(report.count(RequestKind::BusReset),
+              (GetParam().tolerant ? 0u : 1u) + (GetParam().willDetach ? 0u : 1u));
+    EXPECT_EQ(report.finalMode, GetParam().tolerant ? "dfu" : "application");
 
     g_remove((s_dir + "/upload.bin").c_str());
     CommandRun upload = dfuUtil({"-U", s_dir + "/upload.bin"});
@@ -179,8 +188,11 @@ TEST_P(DfuUtilDownload, CommitsTheImageAndUploadReadsItBack)
     EXPECT_TRUE(readFile(s_dir + "/upload.bin") == s_image);
 }
 
-INSTANTIATE_TEST_SUITE_P(Manifestation, DfuUtilDownload, ::testing::Values(true, false),
-                         [](auto const& info) { return info.param ? "Tolerant" : "NotTolerant"; });
+INSTANTIATE_TEST_SUITE_P(Devices, DfuUtilDownload,
+                         ::testing::Values(DownloadCase{"Tolerant", true, true},
+                                           DownloadCase{"NotTolerant", false, true},
+                                           DownloadCase{"ResetAfterDetach", true, false}),
+                         [](auto const& info) { return std::string(info.param.name); });
 
 int countEvent(libusb_context*, libusb_device* device, libusb_hotplug_event event, void* data)
 {

@@ -163,6 +163,17 @@ TEST_F(T3DeviceModelTest, DetachWithoutWillDetachWaitsForABusResetWithinTheTimeo
     EXPECT_EQ(reenumeration(), DeviceMode::Dfu);
 }
 
+TEST_F(T3DeviceModelTest, ASecondDetachWhileLeavingReenumeratesOnce)
+{
+    make();
+    ASSERT_EQ(request(0x21, 0, 1000, 0).kind, Reply::Kind::Data);
+    pass(5ms);
+    ASSERT_EQ(request(0x21, 0, 1000, 0).kind, Reply::Kind::Data);
+    ASSERT_EQ(reenumeration(), DeviceMode::Dfu);
+    EXPECT_FALSE(reenumeration(2s));
+    EXPECT_EQ(m_model->report().enumerations, 2u);
+}
+
 TEST_F(T3DeviceModelTest, XmosRequestsSwitchModes)
 {
     make();

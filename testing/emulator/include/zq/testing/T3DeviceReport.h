@@ -13,7 +13,7 @@ namespace Testing {
 // What happened to one emulated device, as the program's JSON report and the in-process API tell it.
 struct T3DeviceReport {
     std::string serial;
-    std::string finalMode; // "application", "dfu" or "unplugged"
+    std::string finalMode; // "application", "dfu", "unplugged", or "off-bus" while re-enumerating
     std::uint16_t revision = 0;
     std::uint8_t dfuState = 0;
     bool imageCommitted = false;
