@@ -168,6 +168,8 @@ void EmulatedBus::Impl::handleIoctl(UMockdevIoctlClient* client)
     switch (request) {
     case USBDEVFS_GET_CAPABILITIES: {
         UMockdevIoctlData* caps = umockdev_ioctl_data_resolve(arg, 0, sizeof(guint32), nullptr);
+        if (!caps)
+            return umockdev_ioctl_client_complete(client, -1, EFAULT);
         *reinterpret_cast<guint32*>(caps->data) =
             USBDEVFS_CAP_BULK_CONTINUATION | USBDEVFS_CAP_NO_PACKET_SIZE_LIM |
             USBDEVFS_CAP_REAP_AFTER_DISCONNECT | USBDEVFS_CAP_ZERO_PACKET;
@@ -188,6 +190,8 @@ void EmulatedBus::Impl::handleIoctl(UMockdevIoctlClient* client)
         return;
     case USBDEVFS_SETINTERFACE: {
         UMockdevIoctlData* data = umockdev_ioctl_data_resolve(arg, 0, sizeof(usbdevfs_setinterface), nullptr);
+        if (!data)
+            return umockdev_ioctl_client_complete(client, -1, EFAULT);
         auto* set = reinterpret_cast<usbdevfs_setinterface*>(data->data);
         int error = model.setInterface(node.attachment, set->interface, set->altsetting, now);
         g_object_unref(data);
@@ -203,6 +207,8 @@ void EmulatedBus::Impl::handleIoctl(UMockdevIoctlClient* client)
     }
     case USBDEVFS_CONNECTINFO: {
         UMockdevIoctlData* data = umockdev_ioctl_data_resolve(arg, 0, sizeof(usbdevfs_connectinfo), nullptr);
+        if (!data)
+            return umockdev_ioctl_client_complete(client, -1, EFAULT);
         auto* info = reinterpret_cast<usbdevfs_connectinfo*>(data->data);
         info->devnum = node.attachment;
         info->slow = 0;
@@ -235,14 +241,22 @@ void EmulatedBus::Impl::submitUrb(UMockdevIoctlClient* client, Node const& node)
 {
     UMockdevIoctlData* arg = umockdev_ioctl_client_get_arg(client);
     UMockdevIoctlData* urbData = umockdev_ioctl_data_resolve(arg, 0, sizeof(usbdevfs_urb), nullptr);
+    if (!urbData)
+        return umockdev_ioctl_client_complete(client, -1, EFAULT);
     auto* urb = reinterpret_cast<usbdevfs_urb*>(urbData->data);
     if (urb->type != USBDEVFS_URB_TYPE_CONTROL || urb->endpoint != 0 || urb->buffer_length < 8) {
         g_object_unref(urbData);
         umockdev_ioctl_client_complete(client, -1, EINVAL);
         return;
     }
+    // The buffer stays resolved as a child of the URB, so what is written into it now reaches the
+    // client when the URB is reaped.
     UMockdevIoctlData* buffer = umockdev_ioctl_data_resolve(urbData, G_STRUCT_OFFSET(usbdevfs_urb, buffer),
                                                             static_cast<gsize>(urb->buffer_length), nullptr);
+    if (!buffer) {
+        g_object_unref(urbData);
+        return umockdev_ioctl_client_complete(client, -1, EFAULT);
+    }
     unsigned char* bytes = buffer->data;
     ControlSetup setup;
     setup.bmRequestType = bytes[0];
@@ -255,8 +269,8 @@ void EmulatedBus::Impl::submitUrb(UMockdevIoctlClient* client, Node const& node)
     T3DeviceModel::Reply reply =
         node.model->control(node.attachment, setup, bytes + 8,
                             setup.isIn() ? 0 : std::min<std::size_t>(room, setup.wLength), Clock::now());
-    g_object_unref(buffer);
     if (reply.kind == T3DeviceModel::Reply::Kind::Gone) {
+        g_object_unref(buffer);
         g_object_unref(urbData);
         umockdev_ioctl_client_complete(client, -1, ENODEV);
         return;
@@ -274,6 +288,7 @@ void EmulatedBus::Impl::submitUrb(UMockdevIoctlClient* client, Node const& node)
             pending.actualLength = static_cast<int>(std::min<std::size_t>(room, setup.wLength));
         }
     }
+    g_object_unref(buffer);
     {
         std::lock_guard<std::mutex> lock(nodesMutex);
         ClientUrbs& queue = urbs[client];
@@ -303,9 +318,13 @@ void EmulatedBus::Impl::reapUrb(UMockdevIoctlClient* client)
     urb->actual_length = pending.actualLength;
     UMockdevIoctlData* pointer =
         umockdev_ioctl_data_resolve(umockdev_ioctl_client_get_arg(client), 0, sizeof(gpointer), nullptr);
-    umockdev_ioctl_data_set_ptr(pointer, 0, pending.urb);
-    umockdev_ioctl_client_complete(client, 0, 0);
-    g_object_unref(pointer);
+    if (pointer) {
+        umockdev_ioctl_data_set_ptr(pointer, 0, pending.urb);
+        umockdev_ioctl_client_complete(client, 0, 0);
+        g_object_unref(pointer);
+    } else {
+        umockdev_ioctl_client_complete(client, -1, EFAULT);
+    }
     g_object_unref(pending.urb);
 }
 
