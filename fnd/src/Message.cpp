@@ -1,6 +1,7 @@
 #include "zq/fnd/Message.h"
 
 #include "MessageBoxOSImpl.h"
+#include "zq/fnd/Application.h"
 
 namespace ZQ::FND {
 
@@ -36,12 +37,6 @@ std::string buttonTitle(const char* english)
     return english;
 }
 
-// The title of a message box that names none.
-const char* applicationName()
-{
-    return "OSKARA T3 UPDATER";
-}
-
 } // namespace
 
 Message::eButton Message::show(const CharSequence<char>& text, eType type, eButton defaultButton, eIcon icon,
@@ -52,11 +47,12 @@ Message::eButton Message::show(const CharSequence<char>& text, eType type, eButt
     if (type < eTypeOK || type > eTypeAbortRetryIgnore)
         return defaultButton;
 
-    DETAIL::MessageBoxRequest request{PlatformString(CharSequence<char>(title ? title : applicationName())),
-                                      PlatformString(text),
-                                      {},
-                                      0,
-                                      icon};
+    DETAIL::MessageBoxRequest request{
+        PlatformString(CharSequence<char>(title ? title : Application::s_pAppName)),
+        PlatformString(text),
+        {},
+        0,
+        icon};
     const ButtonSet& set = kButtonSets[type];
     for (std::size_t i = 0; i < set.count; ++i) {
         request.buttons.push_back({buttonTitle(set.buttons[i].title), set.buttons[i].tag});

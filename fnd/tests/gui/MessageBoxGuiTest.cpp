@@ -2,6 +2,8 @@
 
 #include "zq/fnd/Message.h"
 
+#include "zq/fnd/Application.h"
+
 #include <gtest/gtest.h>
 
 #include <X11/extensions/XTest.h>
@@ -115,6 +117,7 @@ protected:
 
 TEST_F(MessageBoxGuiTest, ReturnPressesTheDefaultButton)
 {
+    Application::setName("OSKARA T3 UPDATER");
     DialogDriver driver;
     driver.keys = {XK_Return};
     EXPECT_EQ(run(driver, "An update is running.", Message::eTypeYesNo, Message::eButtonNo,

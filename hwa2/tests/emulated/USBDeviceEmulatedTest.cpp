@@ -8,6 +8,7 @@
 #include "zq/testing/EmulatedBus.h"
 
 #include <dirent.h>
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -62,8 +63,8 @@ protected:
     {
         std::vector<USBDeviceOSHandle> handles;
         USBDeviceFactory factory;
-        factory.setCallbacks([&](const USBDeviceOSHandle& h, const USBDeviceFilter&) { handles.push_back(h); },
-                             nullptr);
+        factory.setCallbacks(
+            [&](const USBDeviceOSHandle& h, const USBDeviceFilter&) { handles.push_back(h); }, nullptr);
         factory.initWithDeviceFilter(USBDeviceDB::OskaraT3, false);
         factory.deInit();
         return handles;
@@ -162,7 +163,8 @@ TEST_F(USBDeviceEmulatedTest, ConfigurationWalkFindsTheDFUInterfaceAndItsFunctio
     EXPECT_EQ(total, static_cast<unsigned>(bytes[2] | (bytes[3] << 8)));
     bool sawDFU = false, sawFunctional = false;
     unsigned remaining = total;
-    for (const USB::DescriptorHeader* prev = nullptr; d; prev = d, d = USB::Descriptor::getNext(d, remaining)) {
+    for (const USB::DescriptorHeader* prev = nullptr; d;
+         prev = d, d = USB::Descriptor::getNext(d, remaining)) {
         const auto* p = reinterpret_cast<const unsigned char*>(d);
         if (d->bDescriptorType == 4 && p[5] == 0xFE && p[6] == 1) {
             sawDFU = true;
@@ -175,7 +177,8 @@ TEST_F(USBDeviceEmulatedTest, ConfigurationWalkFindsTheDFUInterfaceAndItsFunctio
     EXPECT_TRUE(sawFunctional);
     // The pointer stays the same while the connection lasts.
     unsigned again = 0;
-    EXPECT_EQ(device.getConfigurationDescriptor(again), reinterpret_cast<const USB::DescriptorHeader*>(bytes));
+    EXPECT_EQ(device.getConfigurationDescriptor(again),
+              reinterpret_cast<const USB::DescriptorHeader*>(bytes));
     EXPECT_EQ(again, total);
 }
 
@@ -244,4 +247,69 @@ TEST_F(USBDeviceEmulatedTest, TwoDevicesAreFoundInOneScan)
     }
     std::sort(serials.begin(), serials.end());
     EXPECT_EQ(serials, (std::vector<std::string>{"T3-FIRST", "T3-SECOND"}));
+}
+
+TEST_F(USBDeviceEmulatedTest, RequestToAnUnpluggedDevice)
+{
+    EmulatedDevice& emulated = plug();
+    USBDevice device;
+    ASSERT_TRUE(device.connect(findTarget()));
+    emulated.unplug();
+    ASSERT_TRUE(emulated.waitUntilAbsent(std::chrono::milliseconds(2000)));
+    unsigned char state = 0;
+    USBDevice::Request request;
+    request.bmRequestType = 0xA1;
+    request.bRequest = 5;
+    request.wIndex = 1;
+    request.wLength = 1;
+    request.pData = &state;
+    const USBDevice::Status status = device.controlTransfer(request);
+    EXPECT_EQ(status, 0xE00002C0u) << USBDevice::statusAsString(status);
+}
+
+// A watching factory sees the device leave and come back in DFU mode after a DFU DETACH.
+TEST_F(USBDeviceEmulatedTest, WatchSeesReEnumerationIntoDFUMode)
+{
+    plug();
+    std::vector<std::uint16_t> found;
+    int removed = 0;
+    USBDeviceFactory factory;
+    factory.setCallbacks(
+        [&](const USBDeviceOSHandle& h, const USBDeviceFilter&) {
+            USBDeviceInfo info;
+            USBDevice::getDeviceInfoForOSHandle(h, info, false);
+            found.push_back(info.productId);
+        },
+        [&](const USBDeviceOSHandle&, const USBDeviceFilter&) { ++removed; });
+    ASSERT_TRUE(factory.initWithDeviceFilter(USBDeviceDB::ZQUSBDevices, true));
+    ASSERT_EQ(found, std::vector<std::uint16_t>{TargetDeviceIds::kOskaraT3ProductId});
+
+    USBDevice device;
+    ASSERT_TRUE(device.connect(findTarget()));
+    unsigned total = 0;
+    const USB::DescriptorHeader* d = device.getConfigurationDescriptor(total);
+    std::uint16_t dfuInterface = 0xFFFF;
+    for (unsigned remaining = total; d; d = USB::Descriptor::getNext(d, remaining)) {
+        const auto* p = reinterpret_cast<const unsigned char*>(d);
+        if (d->bDescriptorType == 4 && p[5] == 0xFE && p[6] == 1)
+            dfuInterface = p[2];
+    }
+    ASSERT_NE(dfuInterface, 0xFFFF);
+    USBDevice::Request detach;
+    detach.bmRequestType = 0x21;
+    detach.bRequest = 0; // DFU_DETACH
+    detach.wValue = 1000;
+    detach.wIndex = dfuInterface;
+    ASSERT_EQ(device.controlTransfer(detach), USBDevice::kStatusSuccess);
+    device.disconnect();
+
+    const gint64 end = g_get_monotonic_time() + 5 * G_USEC_PER_SEC;
+    while ((removed < 1 || found.size() < 2) && g_get_monotonic_time() < end) {
+        g_main_context_iteration(nullptr, FALSE);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(removed, 1);
+    EXPECT_EQ(found, (std::vector<std::uint16_t>{TargetDeviceIds::kOskaraT3ProductId,
+                                                 TargetDeviceIds::kOskaraT3DFUProductId}));
+    factory.deInit();
 }

@@ -37,14 +37,16 @@ class Recorder {
 public:
     explicit Recorder(USBDeviceFactory& factory)
     {
-        factory.setCallbacks([this](const USBDeviceOSHandle& h, const USBDeviceFilter& f) { record(found, h, f); },
-                             [this](const USBDeviceOSHandle& h, const USBDeviceFilter& f) { record(removed, h, f); });
+        factory.setCallbacks(
+            [this](const USBDeviceOSHandle& h, const USBDeviceFilter& f) { record(found, h, f); },
+            [this](const USBDeviceOSHandle& h, const USBDeviceFilter& f) { record(removed, h, f); });
     }
     std::vector<Reported> found;
     std::vector<Reported> removed;
 
 private:
-    static void record(std::vector<Reported>& into, const USBDeviceOSHandle& handle, const USBDeviceFilter& filter)
+    static void record(std::vector<Reported>& into, const USBDeviceOSHandle& handle,
+                       const USBDeviceFilter& filter)
     {
         USBDeviceInfo info;
         USBDevice::getDeviceInfoForOSHandle(handle, info, false);
@@ -53,8 +55,7 @@ private:
 };
 
 // Runs the default main context until done() or the time has passed.
-template <typename Done>
-bool iterateUntil(Done done, int milliseconds = 2000)
+template <typename Done> bool iterateUntil(Done done, int milliseconds = 2000)
 {
     const gint64 end = g_get_monotonic_time() + milliseconds * 1000;
     while (!done() && g_get_monotonic_time() < end)
@@ -138,13 +139,23 @@ TEST_F(EnumerationTest, FiltersByClassAndIds)
         {"vendor and product", USBDeviceDB::OskaraT3, {kApp}, eUSBDeviceTypeDFU},
         {"vendor only", USBDeviceDB::ZQUSBDevices, {kApp, 0x0150}, eUSBDeviceTypeUSB},
         {"any USB device", USBDeviceDB::USBDevices, {kApp, kApp, 0x0150}, eUSBDeviceTypeUSB},
-        {"product only", USBDeviceFilter(eUSBDeviceTypeUSB, "", "IOUSBDevice", 0, kApp), {kApp, kApp},
+        {"product only",
+         USBDeviceFilter(eUSBDeviceTypeUSB, "", "IOUSBDevice", 0, kApp),
+         {kApp, kApp},
          eUSBDeviceTypeUSB},
         // A HID class makes a HID filter whatever its type says.
-        {"HID class", USBDeviceFilter(eUSBDeviceTypeUSB, "", "IOHIDDevice", 0, 0), {0x0150}, eUSBDeviceTypeHID},
-        {"driver class", USBDeviceFilter(eUSBDeviceTypeUSB, "", "de_obrec_driver_ZQUSBAudioDevice", 0, 0), {},
+        {"HID class",
+         USBDeviceFilter(eUSBDeviceTypeUSB, "", "IOHIDDevice", 0, 0),
+         {0x0150},
+         eUSBDeviceTypeHID},
+        {"driver class",
+         USBDeviceFilter(eUSBDeviceTypeUSB, "", "de_obrec_driver_ZQUSBAudioDevice", 0, 0),
+         {},
          eUSBDeviceTypeObrec},
-        {"unknown class", USBDeviceFilter(eUSBDeviceTypeUSB, "", "IOSomethingElse", 0, 0), {}, eUSBDeviceTypeUSB},
+        {"unknown class",
+         USBDeviceFilter(eUSBDeviceTypeUSB, "", "IOSomethingElse", 0, 0),
+         {},
+         eUSBDeviceTypeUSB},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

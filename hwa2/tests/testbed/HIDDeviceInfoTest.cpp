@@ -25,8 +25,9 @@ class HIDDeviceInfoTest : public ::testing::Test {
 protected:
     void watch()
     {
-        factory.setCallbacks([this](const USBDeviceOSHandle& h, const USBDeviceFilter&) { found.push_back(h); },
-                             [this](const USBDeviceOSHandle&, const USBDeviceFilter&) { ++removed; });
+        factory.setCallbacks(
+            [this](const USBDeviceOSHandle& h, const USBDeviceFilter&) { found.push_back(h); },
+            [this](const USBDeviceOSHandle&, const USBDeviceFilter&) { ++removed; });
         ASSERT_TRUE(factory.initWithDeviceFilter(USBDeviceDB::HIDDevices, true));
     }
     void iterateUntilRemoved()
@@ -108,7 +109,8 @@ TEST_F(HIDDeviceInfoTest, DeviceWithoutHIDFunctionIsNotReadable)
     EXPECT_FALSE(HIDDevice::OSImpl::getHIDDeviceInfo(all[0], info));
     // Type 1 devices belong to a driver this platform does not have.
     EXPECT_FALSE(USBDeviceFactory::getDeviceInfoForOSHandleWithFilter(
-        all[0], USBDeviceFilter(eUSBDeviceTypeObrec, "", "de_obrec_driver_ZQUSBAudioDevice", 0, 0), info, true));
+        all[0], USBDeviceFilter(eUSBDeviceTypeObrec, "", "de_obrec_driver_ZQUSBAudioDevice", 0, 0), info,
+        true));
     EXPECT_FALSE(USBDeviceFactory::getDeviceInfoForOSHandleWithFilter(
         all[0], USBDeviceFilter(static_cast<eUSBDeviceType>(4), "", "IOUSBDevice", 0, 0), info, true));
 }

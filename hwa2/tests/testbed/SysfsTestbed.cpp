@@ -38,8 +38,9 @@ std::string descriptorsHex(const TestbedDevice& device)
                                        1};
     const auto interfaces = static_cast<std::uint8_t>(device.interfaceClasses.size());
     const auto total = static_cast<std::uint16_t>(9 + 9 * interfaces);
-    const std::uint8_t configuration[] = {9, 2, static_cast<std::uint8_t>(total), static_cast<std::uint8_t>(total >> 8),
-                                          interfaces, 1, 0, 0x80, 50};
+    const std::uint8_t configuration[] = {
+        9,    2, static_cast<std::uint8_t>(total), static_cast<std::uint8_t>(total >> 8), interfaces, 1, 0,
+        0x80, 50};
     bytes.insert(bytes.end(), std::begin(configuration), std::end(configuration));
     for (std::uint8_t i = 0; i < interfaces; ++i) {
         const std::uint8_t interface[] = {9, 4, i, 0, 0, device.interfaceClasses[i], 0, 0, 0};
@@ -68,11 +69,12 @@ std::string SysfsTestbed::addDevice(const TestbedDevice& device, bool announce)
     const int port = m_nextPort++;
     const int address = port + 1;
     char head[512];
-    std::snprintf(head, sizeof head,
-                  "P: /devices/zq-usb1/1-%d\nN: bus/usb/001/%03d\nE: SUBSYSTEM=usb\nE: DEVTYPE=usb_device\n"
-                  "E: DEVNAME=/dev/bus/usb/001/%03d\nE: BUSNUM=001\nE: DEVNUM=%03d\nA: busnum=1\\n\nA: devnum=%d\\n\n"
-                  "A: speed=480\\n\nA: bcdDevice=%04x\\n\n",
-                  port, address, address, address, address, device.bcdDevice);
+    std::snprintf(
+        head, sizeof head,
+        "P: /devices/zq-usb1/1-%d\nN: bus/usb/001/%03d\nE: SUBSYSTEM=usb\nE: DEVTYPE=usb_device\n"
+        "E: DEVNAME=/dev/bus/usb/001/%03d\nE: BUSNUM=001\nE: DEVNUM=%03d\nA: busnum=1\\n\nA: devnum=%d\\n\n"
+        "A: speed=480\\n\nA: bcdDevice=%04x\\n\n",
+        port, address, address, address, address, device.bcdDevice);
     std::string description = head;
     if (!device.manufacturer.empty())
         description += "A: manufacturer=" + device.manufacturer + "\\n\n";
@@ -96,12 +98,12 @@ std::string SysfsTestbed::addDevice(const TestbedDevice& device, bool announce)
 void SysfsTestbed::addHIDFunction(const std::string& devicePath, const TestbedHIDFunction& function)
 {
     const std::string name = devicePath.substr(devicePath.rfind('/') + 1);
-    gchar* interface = umockdev_testbed_add_device(m_testbed, "usb", (name + ":1.0").c_str(), devicePath.c_str(),
-                                                   "bInterfaceClass", "03", nullptr, "DEVTYPE", "usb_interface",
-                                                   nullptr);
-    gchar* hid = umockdev_testbed_add_device(m_testbed, "hid", "0003:0000:0000.0001", interface, nullptr, "HID_ID",
-                                             function.hidId.c_str(), "HID_NAME", function.hidName.c_str(),
-                                             "HID_UNIQ", function.hidUniq.c_str(), nullptr);
+    gchar* interface =
+        umockdev_testbed_add_device(m_testbed, "usb", (name + ":1.0").c_str(), devicePath.c_str(),
+                                    "bInterfaceClass", "03", nullptr, "DEVTYPE", "usb_interface", nullptr);
+    gchar* hid = umockdev_testbed_add_device(
+        m_testbed, "hid", "0003:0000:0000.0001", interface, nullptr, "HID_ID", function.hidId.c_str(),
+        "HID_NAME", function.hidName.c_str(), "HID_UNIQ", function.hidUniq.c_str(), nullptr);
     g_free(hid);
     g_free(interface);
 }

@@ -32,10 +32,16 @@ char const* EmulatorOptions::usage()
            "  --manifest-time MS       time in dfuMANIFEST (default 200)\n"
            "  --detach-delay MS        off the bus before arriving in DFU mode (default 300)\n"
            "  --return-delay MS        off the bus before arriving back in application mode (default 300)\n"
-           "  --self-reset-delay MS    not tolerant: reboot by itself after manifestation (default 1000)\n"
+           "  --self-reset-delay MS    not tolerant: reboot by itself after manifestation (default 4000)\n"
            "  --image FILE             the image that commits the new revision (default: built-in)\n"
-           "  --fault SPEC             inject a fault (repeatable), for example stall:dnload@3,\n"
-           "                           ignore:detach, bstatus:10@every, unplug-at-block:5; see FaultPlan.h\n"
+           "  --fault SPEC             inject a fault (repeatable), one of\n"
+           "      stall:KIND[@WHEN]  ignore:KIND[@WHEN]  short:KIND[@WHEN]  bstatus:N[@WHEN]  bstate:N[@WHEN]\n"
+           "      endless-busy  unplug-at-block:K  serial-after-reenum:TEXT  no-serial-after-reenum\n"
+           "      no-dfu-interface  stuck-in-manifest  old-revision  stay-in-dfu  slow-reenum:MS\n"
+           "      transfer-size:N\n"
+           "    KIND: get-descriptor standard detach dnload closing-dnload upload getstatus clrstatus\n"
+           "          getstate abort xmos-f2 xmos-f3 set-interface reset\n"
+           "    WHEN: first (the default), every, or N for the N-th request of that kind\n"
            "  --report FILE            where the JSON report goes (default: standard output)\n";
 }
 
@@ -46,7 +52,8 @@ unsigned number(std::string const& option, std::string const& text, unsigned lim
     char* end = nullptr;
     unsigned long value = std::strtoul(text.c_str(), &end, 0);
     if (text.empty() || *end != '\0' || value > limit)
-        throw std::invalid_argument(option + ": '" + text + "' is not a number up to " + std::to_string(limit));
+        throw std::invalid_argument(option + ": '" + text + "' is not a number up to " +
+                                    std::to_string(limit));
     return static_cast<unsigned>(value);
 }
 
@@ -77,7 +84,9 @@ EmulatorOptions EmulatorOptions::parse(std::vector<std::string> const& arguments
     auto ms = [](unsigned& field) {
         return Setter([&field](std::string const& o, std::string const& v) { field = number(o, v, 600000); });
     };
-    auto text = [](std::string& field) { return Setter([&field](std::string const&, std::string const& v) { field = v; }); };
+    auto text = [](std::string& field) {
+        return Setter([&field](std::string const&, std::string const& v) { field = v; });
+    };
 
     std::map<std::string, Setter> withValue{
         {"--vendor-id", u16(base.vendorId)},
@@ -121,7 +130,8 @@ EmulatorOptions EmulatorOptions::parse(std::vector<std::string> const& arguments
              std::ifstream file(v, std::ios::binary);
              if (!file)
                  throw std::invalid_argument(o + ": cannot read " + v);
-             base.expectedImage.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+             base.expectedImage.assign(std::istreambuf_iterator<char>(file),
+                                       std::istreambuf_iterator<char>());
          }},
         {"--fault",
          [&](std::string const&, std::string const& v) {
@@ -133,10 +143,12 @@ EmulatorOptions EmulatorOptions::parse(std::vector<std::string> const& arguments
          }},
     };
     std::map<std::string, std::function<void()>> flags{
-        {"--tolerant", [&] { setBit(base.dfuFunctional.bmAttributes, DfuFunctional::manifestationTolerant, true); }},
+        {"--tolerant",
+         [&] { setBit(base.dfuFunctional.bmAttributes, DfuFunctional::manifestationTolerant, true); }},
         {"--not-tolerant",
          [&] { setBit(base.dfuFunctional.bmAttributes, DfuFunctional::manifestationTolerant, false); }},
-        {"--will-detach", [&] { setBit(base.applicationFunctional.bmAttributes, DfuFunctional::willDetach, true); }},
+        {"--will-detach",
+         [&] { setBit(base.applicationFunctional.bmAttributes, DfuFunctional::willDetach, true); }},
         {"--no-will-detach",
          [&] { setBit(base.applicationFunctional.bmAttributes, DfuFunctional::willDetach, false); }},
         {"--help", [&] { options.help = true; }},

@@ -5,8 +5,8 @@ namespace Testing {
 
 namespace {
 char const* const names[requestKindCount] = {
-    "get-descriptor", "standard", "detach", "dnload", "closing-dnload", "upload", "getstatus", "clrstatus",
-    "getstate",       "abort",    "xmos-f2", "xmos-f3", "set-interface", "reset", "unknown",
+    "get-descriptor", "standard", "detach",  "dnload",  "closing-dnload", "upload", "getstatus", "clrstatus",
+    "getstate",       "abort",    "xmos-f2", "xmos-f3", "set-interface",  "reset",  "unknown",
 };
 }
 

@@ -21,7 +21,8 @@ std::chrono::milliseconds ms(unsigned value)
 
 T3DeviceModel::T3DeviceModel(T3DeviceSettings settings, FaultPlan faults, TimePoint now)
     : m_settings(std::move(settings)), m_faults(std::move(faults)), m_mode(m_settings.startMode),
-      m_revision(m_settings.revisionBefore), m_installed(m_settings.installedImage)
+      m_revision(m_settings.revisionBefore), m_shownRevision(m_revision),
+      m_installed(m_settings.installedImage)
 {
     m_pending.push_back({now, {BusAction::Kind::Arrive, m_mode}});
 }
@@ -50,21 +51,31 @@ RequestKind T3DeviceModel::classify(ControlSetup const& setup) const
     if (type != 1 || (setup.bmRequestType & 0x1F) != 1)
         return RequestKind::Unknown;
     switch (setup.bRequest) {
-    case 0: return RequestKind::DfuDetach;
-    case 1: return setup.wLength == 0 ? RequestKind::DfuClosingDnload : RequestKind::DfuDnload;
-    case 2: return RequestKind::DfuUpload;
-    case 3: return RequestKind::DfuGetStatus;
-    case 4: return RequestKind::DfuClrStatus;
-    case 5: return RequestKind::DfuGetState;
-    case 6: return RequestKind::DfuAbort;
-    case 0xF2: return RequestKind::XmosResetIntoDfu;
-    case 0xF3: return RequestKind::XmosResetFromDfu;
-    default: return RequestKind::Unknown;
+    case 0:
+        return RequestKind::DfuDetach;
+    case 1:
+        return setup.wLength == 0 ? RequestKind::DfuClosingDnload : RequestKind::DfuDnload;
+    case 2:
+        return RequestKind::DfuUpload;
+    case 3:
+        return RequestKind::DfuGetStatus;
+    case 4:
+        return RequestKind::DfuClrStatus;
+    case 5:
+        return RequestKind::DfuGetState;
+    case 6:
+        return RequestKind::DfuAbort;
+    case 0xF2:
+        return RequestKind::XmosResetIntoDfu;
+    case 0xF3:
+        return RequestKind::XmosResetFromDfu;
+    default:
+        return RequestKind::Unknown;
     }
 }
 
-T3DeviceModel::Reply T3DeviceModel::control(unsigned attachment, ControlSetup const& setup, unsigned char const* out,
-                                            std::size_t outLength, TimePoint now)
+T3DeviceModel::Reply T3DeviceModel::control(unsigned attachment, ControlSetup const& setup,
+                                            unsigned char const* out, std::size_t outLength, TimePoint now)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     advance(now);
@@ -117,7 +128,8 @@ T3DeviceModel::Reply T3DeviceModel::control(unsigned attachment, ControlSetup co
 }
 
 T3DeviceModel::Reply T3DeviceModel::handleControl(RequestKind kind, ControlSetup const& setup,
-                                                  unsigned char const* out, std::size_t outLength, TimePoint now)
+                                                  unsigned char const* out, std::size_t outLength,
+                                                  TimePoint now)
 {
     if (kind == RequestKind::GetDescriptor || kind == RequestKind::StandardOther)
         return standardRequest(kind, setup);
@@ -161,13 +173,24 @@ T3DeviceModel::Reply T3DeviceModel::standardRequest(RequestKind kind, ControlSet
         return reply;
     }
     switch (setup.bRequest) {
-    case 0: reply.data = {0, 0}; return reply;       // GET_STATUS
-    case 1: case 3: return reply;                    // CLEAR_FEATURE, SET_FEATURE
-    case 8: reply.data = {1}; return reply;          // GET_CONFIGURATION
-    case 9: return setup.wValue <= 1 ? reply : Reply::stall(); // SET_CONFIGURATION
-    case 10: reply.data = {0}; return reply;         // GET_INTERFACE
-    case 11: return setup.wValue == 0 ? reply : Reply::stall(); // SET_INTERFACE
-    default: return Reply::stall();
+    case 0:
+        reply.data = {0, 0};
+        return reply; // GET_STATUS
+    case 1:
+    case 3:
+        return reply; // CLEAR_FEATURE, SET_FEATURE
+    case 8:
+        reply.data = {1};
+        return reply; // GET_CONFIGURATION
+    case 9:
+        return setup.wValue <= 1 ? reply : Reply::stall(); // SET_CONFIGURATION
+    case 10:
+        reply.data = {0};
+        return reply; // GET_INTERFACE
+    case 11:
+        return setup.wValue == 0 ? reply : Reply::stall(); // SET_INTERFACE
+    default:
+        return Reply::stall();
     }
 }
 
@@ -190,7 +213,8 @@ T3DeviceModel::Reply T3DeviceModel::dfuError(std::uint8_t status)
     return Reply::stall();
 }
 
-T3DeviceModel::Reply T3DeviceModel::applicationRequest(RequestKind kind, ControlSetup const& setup, TimePoint now)
+T3DeviceModel::Reply T3DeviceModel::applicationRequest(RequestKind kind, ControlSetup const& setup,
+                                                       TimePoint now)
 {
     DfuFunctional const& functional = m_settings.applicationFunctional;
     switch (kind) {
@@ -231,21 +255,23 @@ void T3DeviceModel::download(ControlSetup const& setup, unsigned char const* out
     m_busyLeft = m_settings.busyRounds;
 }
 
-T3DeviceModel::Reply T3DeviceModel::dfuRequest(RequestKind kind, ControlSetup const& setup, unsigned char const* out,
-                                               std::size_t outLength, TimePoint now)
+T3DeviceModel::Reply T3DeviceModel::dfuRequest(RequestKind kind, ControlSetup const& setup,
+                                               unsigned char const* out, std::size_t outLength, TimePoint now)
 {
-    DfuFunctional const& functional = m_settings.dfuFunctional;
+    DfuFunctional const functional = dfuFunctional();
     bool stay = m_faults.has(Fault::Type::StayInDfu);
     switch (kind) {
     case RequestKind::XmosResetFromDfu:
         if (!stay)
-            reenumerate(DeviceMode::Application, m_settings.returnReenumerateMs, now, m_settings.leaveDelayMs);
+            reenumerate(DeviceMode::Application, m_settings.returnReenumerateMs, now,
+                        m_settings.leaveDelayMs);
         return Reply{};
     case RequestKind::DfuDetach:
         if (!functional.has(DfuFunctional::willDetach))
             return dfuError(errSTALLEDPKT);
         if (!stay)
-            reenumerate(DeviceMode::Application, m_settings.returnReenumerateMs, now, m_settings.leaveDelayMs);
+            reenumerate(DeviceMode::Application, m_settings.returnReenumerateMs, now,
+                        m_settings.leaveDelayMs);
         return Reply{};
     case RequestKind::XmosResetIntoDfu:
         return Reply{};
@@ -351,7 +377,8 @@ void T3DeviceModel::finishManifestation(TimePoint now)
     }
 }
 
-int T3DeviceModel::setInterface(unsigned attachment, unsigned interfaceNumber, unsigned alternate, TimePoint now)
+int T3DeviceModel::setInterface(unsigned attachment, unsigned interfaceNumber, unsigned alternate,
+                                TimePoint now)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     advance(now);
@@ -388,17 +415,34 @@ int T3DeviceModel::busReset(unsigned attachment, TimePoint now)
         m_status = 0;
         return 0;
     }
-    reenumerate(DeviceMode::Application, m_settings.returnReenumerateMs, now, 0);
-    return ENODEV;
+    // The boot loader takes the reset with its own descriptors, then starts the application,
+    // which drops off the bus and arrives in application mode.
+    reenumerate(DeviceMode::Application, m_settings.returnReenumerateMs, now, m_settings.leaveDelayMs);
+    return 0;
 }
 
-void T3DeviceModel::reenumerate(DeviceMode mode, unsigned offBusMs, TimePoint now, unsigned leaveMs)
+DfuFunctional T3DeviceModel::dfuFunctional() const
 {
+    DfuFunctional functional = m_settings.dfuFunctional;
+    if (std::optional<Fault> size = m_faults.find(Fault::Type::TransferSize))
+        functional.wTransferSize = static_cast<std::uint16_t>(size->value);
+    return functional;
+}
+
+unsigned T3DeviceModel::offBusMs(unsigned configured) const
+{
+    std::optional<Fault> slow = m_faults.find(Fault::Type::SlowReenumeration);
+    return slow ? static_cast<unsigned>(slow->value) : configured;
+}
+
+void T3DeviceModel::reenumerate(DeviceMode mode, unsigned offBus, TimePoint now, unsigned leaveMs)
+{
+    offBus = offBusMs(offBus);
     m_detachDeadline.reset();
     m_manifestDone.reset();
     m_selfReset.reset();
     m_pending.push_back({now + ms(leaveMs), {BusAction::Kind::Leave, m_mode}});
-    m_pending.push_back({now + ms(leaveMs + offBusMs), {BusAction::Kind::Arrive, mode}});
+    m_pending.push_back({now + ms(leaveMs + offBus), {BusAction::Kind::Arrive, mode}});
 }
 
 void T3DeviceModel::advance(TimePoint now)
@@ -455,6 +499,7 @@ std::vector<T3DeviceModel::BusAction> T3DeviceModel::takeDueActions(TimePoint no
             ++m_attachment;
             ++m_enumerations;
             m_mode = action.mode;
+            m_shownRevision = m_revision;
             m_state = m_mode == DeviceMode::Application ? appIDLE : dfuIDLE;
             m_status = 0;
             m_received.clear();
@@ -463,6 +508,12 @@ std::vector<T3DeviceModel::BusAction> T3DeviceModel::takeDueActions(TimePoint no
         actions.push_back(action);
     }
     return actions;
+}
+
+bool T3DeviceModel::busActionsPending()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return !m_pending.empty();
 }
 
 unsigned T3DeviceModel::attachment()
@@ -475,7 +526,7 @@ T3DescriptorSet T3DeviceModel::descriptorsLocked() const
 {
     T3DescriptorChoices choices;
     choices.mode = m_mode;
-    choices.revision = m_revision;
+    choices.revision = m_shownRevision;
     if (!m_settings.serial.empty())
         choices.serial = m_settings.serial;
     if (m_enumerations > 1) {
@@ -485,6 +536,8 @@ T3DescriptorSet T3DeviceModel::descriptorsLocked() const
             choices.serial.reset();
     }
     choices.withoutDfuInterface = m_mode == DeviceMode::Dfu && m_faults.has(Fault::Type::NoDfuInterface);
+    if (std::optional<Fault> size = m_faults.find(Fault::Type::TransferSize))
+        choices.dfuTransferSize = static_cast<std::uint16_t>(size->value);
     return buildT3Descriptors(m_settings, choices);
 }
 
@@ -519,7 +572,8 @@ T3DeviceReport T3DeviceModel::report()
     std::lock_guard<std::mutex> lock(m_mutex);
     T3DeviceReport report;
     report.serial = m_settings.serial;
-    report.finalMode = m_unplugged || !m_present ? (m_unplugged ? "unplugged" : "off-bus") : deviceModeName(m_mode);
+    report.finalMode =
+        m_unplugged || !m_present ? (m_unplugged ? "unplugged" : "off-bus") : deviceModeName(m_mode);
     report.revision = m_revision;
     report.dfuState = m_state;
     report.imageCommitted = m_committed;

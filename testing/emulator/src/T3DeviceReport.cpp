@@ -59,7 +59,8 @@ std::string T3DeviceReport::toJson(int indent) const
     field("enumerations", std::to_string(enumerations));
     json += pad + "  \"lastDownload\": {\"bytes\": " + std::to_string(lastDownloadBytes) +
             ", \"blocks\": " + std::to_string(lastDownloadBlocks) +
-            ", \"contiguous\": " + boolean(lastDownloadContiguous) + ", \"matched\": " + boolean(lastDownloadMatched) +
+            ", \"contiguous\": " + boolean(lastDownloadContiguous) +
+            ", \"matched\": " + boolean(lastDownloadMatched) +
             ", \"sha256\": " + (lastDownloadSha256.empty() ? "null" : quoted(lastDownloadSha256)) + "},\n";
     json += pad + "  \"requests\": {";
     for (int i = 0; i < requestKindCount; ++i) {

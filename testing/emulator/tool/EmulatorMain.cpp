@@ -26,7 +26,8 @@ void runUnderUmockdev(int argc, char** argv)
     setenv("ZQ_T3_EMULATOR_UNDER_UMOCKDEV", "1", 1);
     std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
     if (asan.find("verify_asan_link_order") == std::string::npos)
-        setenv("ASAN_OPTIONS", (asan.empty() ? "" : asan + ":").append("verify_asan_link_order=0").c_str(), 1);
+        setenv("ASAN_OPTIONS", (asan.empty() ? "" : asan + ":").append("verify_asan_link_order=0").c_str(),
+               1);
     char self[4096];
     ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
     self[length > 0 ? length : 0] = '\0';
@@ -34,7 +35,8 @@ void runUnderUmockdev(int argc, char** argv)
     wrapped.insert(wrapped.end(), argv + 1, argv + argc);
     wrapped.push_back(nullptr);
     execv(ZQ_UMOCKDEV_WRAPPER, wrapped.data());
-    std::cerr << "oskara-t3-emulator: cannot run " << ZQ_UMOCKDEV_WRAPPER << ": " << std::strerror(errno) << "\n";
+    std::cerr << "oskara-t3-emulator: cannot run " << ZQ_UMOCKDEV_WRAPPER << ": " << std::strerror(errno)
+              << "\n";
     std::exit(127);
 }
 
@@ -58,7 +60,8 @@ int runCommand(std::vector<std::string> const& command)
     pid_t pid = 0;
     int error = posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
     if (error != 0) {
-        std::cerr << "oskara-t3-emulator: cannot start " << command[0] << ": " << std::strerror(error) << "\n";
+        std::cerr << "oskara-t3-emulator: cannot start " << command[0] << ": " << std::strerror(error)
+                  << "\n";
         return 127;
     }
     int status = 0;
@@ -97,6 +100,8 @@ int main(int argc, char** argv)
         return 1;
     }
     int status = runCommand(options.command);
+    // A device the command sent off to re-enumerate finishes doing so before the report is made.
+    bus.settle(std::chrono::seconds(10));
 
     std::string json = "{\n  \"command\": [";
     for (std::size_t i = 0; i < options.command.size(); ++i)

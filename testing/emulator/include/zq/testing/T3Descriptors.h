@@ -25,10 +25,16 @@ struct T3DescriptorChoices {
     std::uint16_t revision = 0;
     std::optional<std::string> serial; // none: no serial string at all
     bool withoutDfuInterface = false;
+    std::optional<std::uint16_t> dfuTransferSize; // replaces the DFU-mode wTransferSize
 };
 
 // String indexes of the device.
-enum T3StringIndex : std::uint8_t { manufacturerString = 1, productString = 2, serialString = 3, dfuInterfaceString = 4 };
+enum T3StringIndex : std::uint8_t {
+    manufacturerString = 1,
+    productString = 2,
+    serialString = 3,
+    dfuInterfaceString = 4
+};
 
 T3DescriptorSet buildT3Descriptors(T3DeviceSettings const& settings, T3DescriptorChoices const& choices);
 

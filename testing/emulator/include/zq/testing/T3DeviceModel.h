@@ -2,8 +2,8 @@
 
 #include "zq/testing/FaultPlan.h"
 #include "zq/testing/RequestKind.h"
-#include "zq/testing/T3DeviceReport.h"
 #include "zq/testing/T3Descriptors.h"
+#include "zq/testing/T3DeviceReport.h"
 #include "zq/testing/T3DeviceSettings.h"
 
 #include <array>
@@ -59,8 +59,8 @@ public:
 
     // Host side. attachment identifies the enumeration the host talks to; requests to an earlier
     // one, or while the device is off the bus, are Gone.
-    Reply control(unsigned attachment, ControlSetup const& setup, unsigned char const* out, std::size_t outLength,
-                  TimePoint now);
+    Reply control(unsigned attachment, ControlSetup const& setup, unsigned char const* out,
+                  std::size_t outLength, TimePoint now);
     // Both return 0 or the errno the kernel would give (ENODEV once the device has left).
     int setInterface(unsigned attachment, unsigned interfaceNumber, unsigned alternate, TimePoint now);
     int busReset(unsigned attachment, TimePoint now);
@@ -69,7 +69,8 @@ public:
     // Bus side.
     std::optional<TimePoint> nextDeadline();
     std::vector<BusAction> takeDueActions(TimePoint now);
-    unsigned attachment();               // the enumeration an Arrive just started
+    bool busActionsPending();
+    unsigned attachment();                // the enumeration an Arrive just started
     T3DescriptorSet currentDescriptors(); // of the current (or arriving) enumeration
 
     // What a person does: pull the cable; plug it in (optionally holding the device in DFU mode).
@@ -86,21 +87,23 @@ public:
     T3DeviceSettings const& settings() const { return m_settings; }
 
 private:
-    Reply handleControl(RequestKind kind, ControlSetup const& setup, unsigned char const* out, std::size_t outLength,
-                        TimePoint now);
+    Reply handleControl(RequestKind kind, ControlSetup const& setup, unsigned char const* out,
+                        std::size_t outLength, TimePoint now);
     Reply standardRequest(RequestKind kind, ControlSetup const& setup);
     Reply applicationRequest(RequestKind kind, ControlSetup const& setup, TimePoint now);
-    Reply dfuRequest(RequestKind kind, ControlSetup const& setup, unsigned char const* out, std::size_t outLength,
-                     TimePoint now);
+    Reply dfuRequest(RequestKind kind, ControlSetup const& setup, unsigned char const* out,
+                     std::size_t outLength, TimePoint now);
     Reply dfuError(std::uint8_t status);
     Reply statusReply(std::uint32_t pollTimeout) const;
     void download(ControlSetup const& setup, unsigned char const* out, std::size_t outLength);
     void finishManifestation(TimePoint now);
-    void reenumerate(DeviceMode mode, unsigned offBusMs, TimePoint now, unsigned leaveMs);
+    void reenumerate(DeviceMode mode, unsigned offBus, TimePoint now, unsigned leaveMs);
     void advance(TimePoint now);
     bool gone(unsigned attachment, TimePoint now) const;
     RequestKind classify(ControlSetup const& setup) const;
     T3DescriptorSet descriptorsLocked() const;
+    DfuFunctional dfuFunctional() const; // with the transfer-size fault applied
+    unsigned offBusMs(unsigned configured) const;
 
     struct Pending {
         TimePoint due;
@@ -118,7 +121,8 @@ private:
     bool m_unplugged = false;
     unsigned m_attachment = 0;
     unsigned m_enumerations = 0;
-    std::uint16_t m_revision;
+    std::uint16_t m_revision;      // of the installed firmware
+    std::uint16_t m_shownRevision; // bcdDevice of the current enumeration
     std::deque<Pending> m_pending;
     std::optional<TimePoint> m_detachDeadline;
     std::optional<TimePoint> m_manifestDone;

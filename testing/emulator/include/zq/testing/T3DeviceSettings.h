@@ -14,7 +14,12 @@ char const* deviceModeName(DeviceMode mode);
 
 // The DFU functional descriptor of one mode (bcdDFUVersion is always 1.1).
 struct DfuFunctional {
-    enum : std::uint8_t { canDownload = 0x01, canUpload = 0x02, manifestationTolerant = 0x04, willDetach = 0x08 };
+    enum : std::uint8_t {
+        canDownload = 0x01,
+        canUpload = 0x02,
+        manifestationTolerant = 0x04,
+        willDetach = 0x08
+    };
     std::uint8_t bmAttributes = canDownload | canUpload | manifestationTolerant;
     std::uint16_t wDetachTimeOut = 1000;
     std::uint16_t wTransferSize = 512;
@@ -29,7 +34,10 @@ struct T3DeviceSettings {
 
     std::uint16_t vendorId;
     std::uint16_t applicationProductId;
-    std::uint16_t dfuProductId() const { return static_cast<std::uint16_t>((applicationProductId & 0xFFF0) | 2); }
+    std::uint16_t dfuProductId() const
+    {
+        return static_cast<std::uint16_t>((applicationProductId & 0xFFF0) | 2);
+    }
 
     std::string manufacturer = "Trellan";
     std::string product = "Oskara T3";
@@ -44,13 +52,13 @@ struct T3DeviceSettings {
 
     DeviceMode startMode = DeviceMode::Application;
 
-    unsigned pollTimeoutMs = 1;           // bwPollTimeout while a block is written (dfuDNBUSY)
-    unsigned busyRounds = 1;              // GETSTATUS replies of dfuDNBUSY before a block is done
-    unsigned manifestTimeMs = 200;        // time spent in dfuMANIFEST
-    unsigned leaveDelayMs = 20;           // from the request that re-enumerates to leaving the bus
-    unsigned detachReenumerateMs = 300;   // off the bus before arriving in DFU mode
-    unsigned returnReenumerateMs = 300;   // off the bus before arriving back in application mode
-    unsigned selfResetAfterManifestMs = 1000; // not tolerant: reboots by itself from dfuMANIFEST-WAIT-RESET
+    unsigned pollTimeoutMs = 1;               // bwPollTimeout while a block is written (dfuDNBUSY)
+    unsigned busyRounds = 1;                  // GETSTATUS replies of dfuDNBUSY before a block is done
+    unsigned manifestTimeMs = 200;            // time spent in dfuMANIFEST
+    unsigned leaveDelayMs = 20;               // from the request that re-enumerates to leaving the bus
+    unsigned detachReenumerateMs = 300;       // off the bus before arriving in DFU mode
+    unsigned returnReenumerateMs = 300;       // off the bus before arriving back in application mode
+    unsigned selfResetAfterManifestMs = 4000; // not tolerant: reboots by itself from dfuMANIFEST-WAIT-RESET
 
     // The image whose exact arrival commits revisionAfter; the built-in placeholder by default.
     std::vector<unsigned char> expectedImage;
