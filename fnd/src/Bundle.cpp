@@ -95,8 +95,8 @@ std::vector<std::string> Bundle::getLocalizations() const
     return names;
 }
 
-std::string Bundle::findResource(const std::string& name, const std::string& type, const std::string& subFolder,
-                                 const std::string& localization) const
+std::string Bundle::findResource(const std::string& name, const std::string& type,
+                                 const std::string& subFolder, const std::string& localization) const
 {
     if (name.empty())
         return std::string();

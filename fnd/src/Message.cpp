@@ -1,6 +1,10 @@
 #include "zq/fnd/Message.h"
 
 #include "MessageBoxOSImpl.h"
+#include "zq/fnd/Application.h"
+#include "zq/fnd/GetTextDomain.h"
+
+#include <mutex>
 
 namespace ZQ::FND {
 
@@ -29,17 +33,13 @@ const ButtonSet kButtonSets[] = {
      3},
 };
 
-// The library's catalogue domain "lib" translates button titles; without a catalogue the
-// English title stands.
+// Translated in the library's domain "lib"; without a catalogue the English title stands. The
+// domain caches what it hands out, and a failing assertion may show a box on any thread.
 std::string buttonTitle(const char* english)
 {
-    return english;
-}
-
-// The title of a message box that names none.
-const char* applicationName()
-{
-    return "OSKARA T3 UPDATER";
+    static std::mutex mutex;
+    std::lock_guard<std::mutex> lock(mutex);
+    return GetLibraryTextDomain().get(english);
 }
 
 } // namespace
@@ -52,11 +52,12 @@ Message::eButton Message::show(const CharSequence<char>& text, eType type, eButt
     if (type < eTypeOK || type > eTypeAbortRetryIgnore)
         return defaultButton;
 
-    DETAIL::MessageBoxRequest request{PlatformString(CharSequence<char>(title ? title : applicationName())),
-                                      PlatformString(text),
-                                      {},
-                                      0,
-                                      icon};
+    DETAIL::MessageBoxRequest request{
+        PlatformString(CharSequence<char>(title ? title : Application::s_pAppName)),
+        PlatformString(text),
+        {},
+        0,
+        icon};
     const ButtonSet& set = kButtonSets[type];
     for (std::size_t i = 0; i < set.count; ++i) {
         request.buttons.push_back({buttonTitle(set.buttons[i].title), set.buttons[i].tag});

@@ -181,7 +181,8 @@ TEST_F(BundleProbeTest, FindsItsBundleThroughPathAndFromARelativeFolder)
 {
     EXPECT_EQ(bundleReport(), runProbe("probe", "/", m_tree.path("X.app/Contents/MacOS")));
     EXPECT_EQ(bundleReport(), runProbe("./X.app/Contents/MacOS/probe", m_tree.path(""), "/nonexistent"));
-    EXPECT_EQ(bundleReport(), runProbe("../MacOS/probe", m_tree.path("X.app/Contents/Resources"), "/nonexistent"));
+    EXPECT_EQ(bundleReport(),
+              runProbe("../MacOS/probe", m_tree.path("X.app/Contents/Resources"), "/nonexistent"));
 }
 
 TEST_F(BundleProbeTest, FindsNoBundleOutsideContentsMacOS)

@@ -1,4 +1,5 @@
 #include "zq/fnd/GetTextLoader.h"
+#include "zq/fnd/GetTextDomain.h"
 #include "zq/fnd/MemoryStorage.h"
 #include "zq/fnd/Stream.h"
 
@@ -181,6 +182,22 @@ TEST(GetTextLoader, PreferredLocalisationAmongTheBundlesFolders)
     };
     for (const auto& c : cases)
         EXPECT_EQ(DETAIL::choosePreferredLocalisation(c.user, c.folders), c.chosen) << c.user.front();
+}
+
+TEST(GetTextDomain, CachesPerKeyPointerAndFallsBackToTheKey)
+{
+    GetTextLoader::s_Locale[0] = '\0';
+    GetTextDomain<const char*, std::string> domain("lib");
+    load(domain.getLoader(), littleEndianMo());
+    const char first[] = "OK";
+    const char second[] = "OK";
+    const std::string& a = domain.get(first);
+    const std::string& b = domain.get(second);
+    EXPECT_EQ(a, "Gut");
+    EXPECT_EQ(b, "Gut");
+    EXPECT_NE(&a, &b);
+    EXPECT_EQ(&domain.get(first), &a);
+    EXPECT_EQ(domain.get("Abort"), "Abort");
 }
 
 TEST(GetTextLoader, ShippedLibraryCataloguesTranslateEveryButton)

@@ -1,5 +1,7 @@
 #include "zq/fnd/Message.h"
 
+#include "zq/fnd/Application.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -72,6 +74,7 @@ TEST(MessageTest, WithoutADisplayWritesToStandardError)
         {
             unsetenv("DISPLAY");
             unsetenv("WAYLAND_DISPLAY");
+            Application::setName("OSKARA T3 UPDATER");
             std::exit(Message::show("Quit?", Message::eTypeYesNoCancel, Message::eButtonCancel,
                                     Message::eIconCritical, nullptr));
         },

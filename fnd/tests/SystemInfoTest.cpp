@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/utsname.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include <fstream>
 #include <map>
@@ -267,4 +270,46 @@ TEST(SystemInfo, OperatingSystemVersionFromUname)
               std::string(info.release).substr(0, std::string(info.release).find('.') + 1));
     EXPECT_EQ(SystemInfo2::s_osVersion.components[3], 0u);
     EXPECT_EQ(SystemInfo2::s_osTargetISA, std::string(info.machine) == "x86_64" ? 2u : 0u);
+}
+
+TEST(SystemInfo, LanguageAndLocaleFromTheEnvironment)
+{
+    struct Variable {
+        const char* name;
+        std::string saved;
+        bool had;
+    } variables[] = {
+        {"LANGUAGE", "", false}, {"LC_ALL", "", false}, {"LC_CTYPE", "", false}, {"LANG", "", false}};
+    for (Variable& v : variables)
+        if (const char* value = std::getenv(v.name)) {
+            v.saved = value;
+            v.had = true;
+        }
+    const struct {
+        const char* language;
+        const char* lcAll;
+        const char* lang;
+        uint32_t osLanguage, osLocale;
+    } cases[] = {
+        {"it:de", "fr_FR.UTF-8", "en_US.UTF-8", 6, 1},
+        {nullptr, nullptr, "de_AT.UTF-8", 2, 2},
+        {nullptr, nullptr, "C", 5, 5},
+    };
+    for (const auto& c : cases) {
+        for (const Variable& v : variables)
+            unsetenv(v.name);
+        if (c.language)
+            setenv("LANGUAGE", c.language, 1);
+        if (c.lcAll)
+            setenv("LC_ALL", c.lcAll, 1);
+        setenv("LANG", c.lang, 1);
+        ASSERT_TRUE(SystemInfo::init());
+        EXPECT_EQ(SystemInfo::s_eOSLanguage, c.osLanguage) << c.lang;
+        EXPECT_EQ(SystemInfo::s_eOSLocale, c.osLocale) << c.lang;
+    }
+    for (const Variable& v : variables)
+        v.had ? setenv(v.name, v.saved.c_str(), 1) : unsetenv(v.name);
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
+    EXPECT_EQ(SystemInfo::s_strComputerName, host);
 }

@@ -25,7 +25,8 @@ struct PlistState {
     bool inTopDict() const { return open.size() == 2 && open[0] == "plist" && open[1] == "dict"; }
 };
 
-void startElement(GMarkupParseContext*, const gchar* name, const gchar**, const gchar**, gpointer data, GError**)
+void startElement(GMarkupParseContext*, const gchar* name, const gchar**, const gchar**, gpointer data,
+                  GError**)
 {
     auto* state = static_cast<PlistState*>(data);
     const std::string element(name);

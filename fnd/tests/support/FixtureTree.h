@@ -38,6 +38,12 @@ public:
     {
         boost::filesystem::create_directories(m_root / relative);
     }
+    void symlink(const std::string& target, const std::string& relative) const
+    {
+        boost::filesystem::path link = m_root / relative;
+        boost::filesystem::create_directories(link.parent_path());
+        boost::filesystem::create_symlink(target, link);
+    }
 
 private:
     boost::filesystem::path m_root;

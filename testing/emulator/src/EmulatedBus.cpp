@@ -7,8 +7,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <stdexcept>
 
 namespace ZQ {
@@ -48,7 +50,7 @@ struct ClientUrbs {
 
 struct EmulatedBus::Impl {
     struct Node {
-        EmulatedDevice* device = nullptr;
+        std::shared_ptr<T3DeviceModel> model;
         unsigned attachment = 0;
     };
 
@@ -85,6 +87,27 @@ struct EmulatedBus::Impl {
         urbs.erase(it);
     }
 
+    // The next free bus address (1 to 127, as on a real bus) and its node; a node left over
+    // from an earlier enumeration is detached so that it can serve again.
+    int takeDevnum(char* devnode, std::size_t size)
+    {
+        for (int tries = 0; tries < 127; ++tries) {
+            int devnum = nextDevnum;
+            nextDevnum = nextDevnum % 127 + 1;
+            std::snprintf(devnode, size, "/dev/bus/usb/001/%03d", devnum);
+            std::lock_guard<std::mutex> lock(nodesMutex);
+            auto it = nodes.find(devnode);
+            if (it == nodes.end())
+                return devnum;
+            if (it->second.model && it->second.model->isAttached(it->second.attachment, Clock::now()))
+                continue;
+            umockdev_testbed_detach_ioctl(testbed, devnode, nullptr);
+            nodes.erase(it);
+            return devnum;
+        }
+        throw std::runtime_error("the emulated bus has no free address");
+    }
+
     void handleIoctl(UMockdevIoctlClient* client);
     void submitUrb(UMockdevIoctlClient* client, Node const& node);
     void reapUrb(UMockdevIoctlClient* client);
@@ -101,11 +124,11 @@ void EmulatedBus::Impl::handleIoctl(UMockdevIoctlClient* client)
             node = it->second;
     }
     auto now = Clock::now();
-    if (!node.device || !node.device->model().isAttached(node.attachment, now)) {
+    if (!node.model || !node.model->isAttached(node.attachment, now)) {
         umockdev_ioctl_client_complete(client, -1, ENODEV);
         return;
     }
-    T3DeviceModel& model = node.device->model();
+    T3DeviceModel& model = *node.model;
     UMockdevIoctlData* arg = umockdev_ioctl_client_get_arg(client);
     gulong request = umockdev_ioctl_client_get_request(client);
     switch (request) {
@@ -195,9 +218,9 @@ void EmulatedBus::Impl::submitUrb(UMockdevIoctlClient* client, Node const& node)
     setup.wLength = static_cast<std::uint16_t>(bytes[6] | (bytes[7] << 8));
     std::size_t room = static_cast<std::size_t>(urb->buffer_length) - 8;
 
-    T3DeviceModel::Reply reply = node.device->model().control(
-        node.attachment, setup, bytes + 8, setup.isIn() ? 0 : std::min<std::size_t>(room, setup.wLength),
-        Clock::now());
+    T3DeviceModel::Reply reply =
+        node.model->control(node.attachment, setup, bytes + 8,
+                            setup.isIn() ? 0 : std::min<std::size_t>(room, setup.wLength), Clock::now());
     g_object_unref(buffer);
     if (reply.kind == T3DeviceModel::Reply::Kind::Gone) {
         g_object_unref(urbData);
@@ -272,7 +295,7 @@ void EmulatedBus::Impl::discardUrb(UMockdevIoctlClient* client)
     umockdev_ioctl_client_complete(client, -1, EINVAL);
 }
 
-EmulatedDevice::EmulatedDevice(EmulatedBus& bus, int port, std::unique_ptr<T3DeviceModel> model)
+EmulatedDevice::EmulatedDevice(EmulatedBus& bus, int port, std::shared_ptr<T3DeviceModel> model)
     : m_bus(bus), m_port(port), m_model(std::move(model))
 {
 }
@@ -280,13 +303,13 @@ EmulatedDevice::EmulatedDevice(EmulatedBus& bus, int port, std::unique_ptr<T3Dev
 void EmulatedDevice::unplug()
 {
     m_model->unplug(Clock::now());
-    m_bus.wake();
+    m_bus.applyDueActions();
 }
 
 void EmulatedDevice::plug(DeviceMode mode)
 {
     m_model->plug(mode, Clock::now());
-    m_bus.wake();
+    m_bus.applyDueActions();
 }
 
 bool EmulatedDevice::waitForMode(DeviceMode mode, std::chrono::milliseconds timeout)
@@ -341,7 +364,18 @@ std::string EmulatedBus::rootDir() const
 
 EmulatedBus& EmulatedBus::shared()
 {
-    static EmulatedBus* bus = new EmulatedBus();
+    // Never destroyed: libusb handles of the program may outlive any destructor order. Only the
+    // testbed's directory is removed when the program ends.
+    static std::string root;
+    static EmulatedBus* bus = [] {
+        auto* created = new EmulatedBus();
+        root = created->rootDir();
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(root, ignored);
+        });
+        return created;
+    }();
     return *bus;
 }
 
@@ -361,7 +395,7 @@ EmulatedDevice& EmulatedBus::addDevice(T3DeviceSettings settings, FaultPlan faul
         }
         m_devices.emplace_back(new EmulatedDevice(
             *this, port,
-            std::make_unique<T3DeviceModel>(std::move(settings), std::move(faults), Clock::now())));
+            std::make_shared<T3DeviceModel>(std::move(settings), std::move(faults), Clock::now())));
         device = m_devices.back().get();
         applyDueActions();
     }
@@ -376,6 +410,9 @@ void EmulatedBus::removeAll()
     for (auto const& device : m_devices)
         device->m_model->unplug(Clock::now());
     applyDueActions();
+    std::lock_guard<std::mutex> nodesLock(m_impl->nodesMutex);
+    for (auto& node : m_impl->nodes)
+        node.second.model.reset(); // their nodes answer ENODEV from now on
     m_devices.clear();
 }
 
@@ -424,9 +461,8 @@ void EmulatedBus::applyDueActions()
             }
             T3DescriptorSet descriptors = device->m_model->currentDescriptors();
             T3DeviceSettings const& settings = device->m_model->settings();
-            int devnum = m_impl->nextDevnum++;
             char devnode[64], product[32], ids[64];
-            std::snprintf(devnode, sizeof(devnode), "/dev/bus/usb/001/%03d", devnum);
+            int devnum = m_impl->takeDevnum(devnode, sizeof(devnode));
             std::uint16_t productId =
                 static_cast<std::uint16_t>(descriptors.device[10] | (descriptors.device[11] << 8));
             std::uint16_t revision =
@@ -437,7 +473,7 @@ void EmulatedBus::applyDueActions()
                           settings.vendorId, productId, revision);
             {
                 std::lock_guard<std::mutex> nodesLock(m_impl->nodesMutex);
-                m_impl->nodes[devnode] = Impl::Node{device.get(), device->m_model->attachment()};
+                m_impl->nodes[devnode] = Impl::Node{device->m_model, device->m_model->attachment()};
             }
             umockdev_testbed_attach_ioctl(m_impl->testbed, devnode, m_impl->handler, nullptr);
 

@@ -34,8 +34,14 @@ char const* EmulatorOptions::usage()
            "  --return-delay MS        off the bus before arriving back in application mode (default 300)\n"
            "  --self-reset-delay MS    not tolerant: reboot by itself after manifestation (default 4000)\n"
            "  --image FILE             the image that commits the new revision (default: built-in)\n"
-           "  --fault SPEC             inject a fault (repeatable), for example stall:dnload@3,\n"
-           "                           ignore:detach, bstatus:10@every, unplug-at-block:5; see FaultPlan.h\n"
+           "  --fault SPEC             inject a fault (repeatable), one of\n"
+           "      stall:KIND[@WHEN]  ignore:KIND[@WHEN]  short:KIND[@WHEN]  bstatus:N[@WHEN]  bstate:N[@WHEN]\n"
+           "      endless-busy  unplug-at-block:K  serial-after-reenum:TEXT  no-serial-after-reenum\n"
+           "      no-dfu-interface  stuck-in-manifest  old-revision  stay-in-dfu  slow-reenum:MS\n"
+           "      transfer-size:N\n"
+           "    KIND: get-descriptor standard detach dnload closing-dnload upload getstatus clrstatus\n"
+           "          getstate abort xmos-f2 xmos-f3 set-interface reset\n"
+           "    WHEN: first (the default), every, or N for the N-th request of that kind\n"
            "  --report FILE            where the JSON report goes (default: standard output)\n";
 }
 

@@ -48,6 +48,8 @@ NamedType const namedTypes[] = {
     {"stuck-in-manifest", Fault::Type::StuckInManifest, NamedType::None},
     {"old-revision", Fault::Type::OldRevision, NamedType::None},
     {"stay-in-dfu", Fault::Type::StayInDfu, NamedType::None},
+    {"slow-reenum", Fault::Type::SlowReenumeration, NamedType::Number},
+    {"transfer-size", Fault::Type::TransferSize, NamedType::Number},
 };
 
 } // namespace

@@ -88,7 +88,9 @@ T3DescriptorSet buildT3Descriptors(T3DeviceSettings const& settings, T3Descripto
     set.device.insert(set.device.end(), {manufacturerString, productString,
                                          static_cast<unsigned char>(choices.serial ? serialString : 0), 1});
 
-    DfuFunctional const& functional = application ? settings.applicationFunctional : settings.dfuFunctional;
+    DfuFunctional functional = application ? settings.applicationFunctional : settings.dfuFunctional;
+    if (!application && choices.dfuTransferSize)
+        functional.wTransferSize = *choices.dfuTransferSize;
     std::vector<unsigned char>& config = set.configuration;
     config = {9, 2, 0, 0, 0, 1, 0, 0x80, 50};
     if (application) {

@@ -258,7 +258,7 @@ void T3DeviceModel::download(ControlSetup const& setup, unsigned char const* out
 T3DeviceModel::Reply T3DeviceModel::dfuRequest(RequestKind kind, ControlSetup const& setup,
                                                unsigned char const* out, std::size_t outLength, TimePoint now)
 {
-    DfuFunctional const& functional = m_settings.dfuFunctional;
+    DfuFunctional const functional = dfuFunctional();
     bool stay = m_faults.has(Fault::Type::StayInDfu);
     switch (kind) {
     case RequestKind::XmosResetFromDfu:
@@ -421,13 +421,28 @@ int T3DeviceModel::busReset(unsigned attachment, TimePoint now)
     return 0;
 }
 
-void T3DeviceModel::reenumerate(DeviceMode mode, unsigned offBusMs, TimePoint now, unsigned leaveMs)
+DfuFunctional T3DeviceModel::dfuFunctional() const
 {
+    DfuFunctional functional = m_settings.dfuFunctional;
+    if (std::optional<Fault> size = m_faults.find(Fault::Type::TransferSize))
+        functional.wTransferSize = static_cast<std::uint16_t>(size->value);
+    return functional;
+}
+
+unsigned T3DeviceModel::offBusMs(unsigned configured) const
+{
+    std::optional<Fault> slow = m_faults.find(Fault::Type::SlowReenumeration);
+    return slow ? static_cast<unsigned>(slow->value) : configured;
+}
+
+void T3DeviceModel::reenumerate(DeviceMode mode, unsigned offBus, TimePoint now, unsigned leaveMs)
+{
+    offBus = offBusMs(offBus);
     m_detachDeadline.reset();
     m_manifestDone.reset();
     m_selfReset.reset();
     m_pending.push_back({now + ms(leaveMs), {BusAction::Kind::Leave, m_mode}});
-    m_pending.push_back({now + ms(leaveMs + offBusMs), {BusAction::Kind::Arrive, mode}});
+    m_pending.push_back({now + ms(leaveMs + offBus), {BusAction::Kind::Arrive, mode}});
 }
 
 void T3DeviceModel::advance(TimePoint now)
@@ -521,6 +536,8 @@ T3DescriptorSet T3DeviceModel::descriptorsLocked() const
             choices.serial.reset();
     }
     choices.withoutDfuInterface = m_mode == DeviceMode::Dfu && m_faults.has(Fault::Type::NoDfuInterface);
+    if (std::optional<Fault> size = m_faults.find(Fault::Type::TransferSize))
+        choices.dfuTransferSize = static_cast<std::uint16_t>(size->value);
     return buildT3Descriptors(m_settings, choices);
 }
 

@@ -76,8 +76,8 @@ protected:
         std::ofstream(s_dir + "/image.dfu", std::ios::binary)
             .write(reinterpret_cast<char const*>(s_image.data()),
                    static_cast<std::streamsize>(s_image.size()));
-        CommandRun suffix = run({ZQ_DFU_SUFFIX, "-v", hex4(Ids::kVendorId), "-p", hex4(Ids::kOskaraT3DFUProductId),
-                                 "-a", s_dir + "/image.dfu"});
+        CommandRun suffix = run({ZQ_DFU_SUFFIX, "-v", hex4(Ids::kVendorId), "-p",
+                                 hex4(Ids::kOskaraT3DFUProductId), "-a", s_dir + "/image.dfu"});
         ASSERT_EQ(suffix.status, 0) << suffix.output;
     }
 
@@ -200,8 +200,8 @@ TEST(EmulatedBusHotplug, LibusbSeesTheDeviceLeaveAndArriveInDfuMode)
     libusb_hotplug_callback_handle handle;
     ASSERT_EQ(libusb_hotplug_register_callback(
                   context, LIBUSB_HOTPLUG_EVENT_DEVICE_ARRIVED | LIBUSB_HOTPLUG_EVENT_DEVICE_LEFT,
-                  LIBUSB_HOTPLUG_ENUMERATE, Ids::kVendorId, LIBUSB_HOTPLUG_MATCH_ANY, LIBUSB_HOTPLUG_MATCH_ANY,
-                  countEvent, &seen, &handle),
+                  LIBUSB_HOTPLUG_ENUMERATE, Ids::kVendorId, LIBUSB_HOTPLUG_MATCH_ANY,
+                  LIBUSB_HOTPLUG_MATCH_ANY, countEvent, &seen, &handle),
               0);
     ASSERT_EQ(seen.size(), 1u);
     device.powerCycle(DeviceMode::Dfu);

@@ -359,6 +359,17 @@ TEST_F(T3DeviceModelTest, DeviceFaultsChangeWhatTheDeviceDoes)
     EXPECT_FALSE(m_model->report().imageCommitted);
     EXPECT_EQ(m_model->report().revision, 0x0144);
 
+    withFault("transfer-size:8192");
+    toDfuMode();
+    std::vector<unsigned char> functional = m_model->currentDescriptors().functional;
+    EXPECT_EQ(functional[5] | functional[6] << 8, 8192);
+    EXPECT_EQ(dnload(0, std::vector<unsigned char>(8192)).kind, Reply::Kind::Data);
+
+    withFault("slow-reenum:2000");
+    ASSERT_EQ(request(0x21, 0, 1000, 0).kind, Reply::Kind::Data);
+    EXPECT_FALSE(reenumeration(1900ms));
+    EXPECT_EQ(reenumeration(500ms), DeviceMode::Dfu);
+
     withFault("stay-in-dfu");
     toDfuMode();
     ASSERT_EQ(request(0x21, 0xF3, 0, 0).kind, Reply::Kind::Data);

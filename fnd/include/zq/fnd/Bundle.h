@@ -30,8 +30,8 @@ public:
     // The path of "name.type" (just "name" when type is empty) in Resources/subFolder, else in the
     // same place inside each language folder; with a localization, only in that language folder.
     // Empty when there is none.
-    std::string findResource(const std::string& name, const std::string& type, const std::string& subFolder = {},
-                             const std::string& localization = {}) const;
+    std::string findResource(const std::string& name, const std::string& type,
+                             const std::string& subFolder = {}, const std::string& localization = {}) const;
 
 private:
     Bundle() = default;

@@ -24,6 +24,7 @@ public:
     T3DeviceModel& model() { return *m_model; }
     T3DeviceReport report() { return m_model->report(); }
 
+    // Both take effect before they return.
     void unplug();
     void plug(DeviceMode mode = DeviceMode::Application);
     // Pull the cable and plug it in again, optionally holding the device in DFU mode.
@@ -38,12 +39,12 @@ public:
 
 private:
     friend class EmulatedBus;
-    EmulatedDevice(EmulatedBus& bus, int port, std::unique_ptr<T3DeviceModel> model);
+    EmulatedDevice(EmulatedBus& bus, int port, std::shared_ptr<T3DeviceModel> model);
 
     EmulatedBus& m_bus;
     int m_port;
-    std::unique_ptr<T3DeviceModel> m_model;
-    std::string m_sysPath; // non-empty while the device is in sysfs
+    std::shared_ptr<T3DeviceModel> m_model; // shared with umockdev's thread while it serves a request
+    std::string m_sysPath;                  // non-empty while the device is in sysfs
     bool m_present = false;
     DeviceMode m_mode = DeviceMode::Application;
 };

@@ -25,6 +25,8 @@ namespace Testing {
 //   stuck-in-manifest        the device never leaves manifestation
 //   old-revision             the device returns from an update with its old revision
 //   stay-in-dfu              requests to leave DFU mode are acknowledged and ignored
+//   slow-reenum:MS           every re-enumeration keeps the device off the bus for MS
+//   transfer-size:N          wTransferSize N in DFU mode (0 and 8192 are the interesting ones)
 // KIND is a request name (see requestKindName); WHEN is "first" (the default), "every" or N,
 // the N-th request of that kind (counting from 1) since the device was created.
 struct Fault {
@@ -42,6 +44,8 @@ struct Fault {
         StuckInManifest,
         OldRevision,
         StayInDfu,
+        SlowReenumeration,
+        TransferSize,
     };
     Type type = Type::Stall;
     RequestKind request = RequestKind::Unknown;

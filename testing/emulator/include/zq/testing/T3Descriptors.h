@@ -25,6 +25,7 @@ struct T3DescriptorChoices {
     std::uint16_t revision = 0;
     std::optional<std::string> serial; // none: no serial string at all
     bool withoutDfuInterface = false;
+    std::optional<std::uint16_t> dfuTransferSize; // replaces the DFU-mode wTransferSize
 };
 
 // String indexes of the device.

@@ -97,11 +97,13 @@ private:
     Reply statusReply(std::uint32_t pollTimeout) const;
     void download(ControlSetup const& setup, unsigned char const* out, std::size_t outLength);
     void finishManifestation(TimePoint now);
-    void reenumerate(DeviceMode mode, unsigned offBusMs, TimePoint now, unsigned leaveMs);
+    void reenumerate(DeviceMode mode, unsigned offBus, TimePoint now, unsigned leaveMs);
     void advance(TimePoint now);
     bool gone(unsigned attachment, TimePoint now) const;
     RequestKind classify(ControlSetup const& setup) const;
     T3DescriptorSet descriptorsLocked() const;
+    DfuFunctional dfuFunctional() const; // with the transfer-size fault applied
+    unsigned offBusMs(unsigned configured) const;
 
     struct Pending {
         TimePoint due;
