@@ -54,6 +54,7 @@ ZQ_ALWAYS_INLINE typename Lanes<N>::U blendOverN(typename Lanes<N>::U s, typenam
     const F one = oa * 0.0f + 1.0f;
     const F inverse = one / (oa > one ? oa : one);
     U out = oaInt << 24;
+#pragma GCC unroll 3
     for (int shift = 0; shift < 24; shift += 8) {
         const F dc = toFloat<N>((d >> shift) & 0xFF);
         const F sc = toFloat<N>((s >> shift) & 0xFF);
