@@ -39,7 +39,8 @@ struct Inputs {
                 Region single;
                 single.addFast(r);
                 Region::add(ours[i], ours[i], single);
-                pixman_region32_union_rect(&theirs[i], &theirs[i], r.left, r.top, r.getWidth(), r.getHeight());
+                pixman_region32_union_rect(&theirs[i], &theirs[i], r.left, r.top, r.getWidth(),
+                                           r.getHeight());
             }
             // Both libraries build the same bands from the same rectangles.
             int n = 0;

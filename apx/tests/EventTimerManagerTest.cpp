@@ -1,5 +1,5 @@
-#include "zq/apx/EventCodes.h"
 #include "zq/apx/EventTimerManager.h"
+#include "zq/apx/EventCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -45,9 +45,8 @@ protected:
     int installs = 0;
     int deinstalls = 0;
     std::vector<int> log;
-    EventTimerManager manager{[this](EventTimerManager& m) {
-        return std::make_unique<FakeBridge>(m, installs, deinstalls);
-    }};
+    EventTimerManager manager{
+        [this](EventTimerManager& m) { return std::make_unique<FakeBridge>(m, installs, deinstalls); }};
 
     void ticks(int n)
     {
@@ -176,9 +175,8 @@ TEST_F(EventTimerManagerTest, DestructionEndsRemainingSubscriptions)
 {
     Recorder a(log, 1);
     {
-        EventTimerManager local([this](EventTimerManager& m) {
-            return std::make_unique<FakeBridge>(m, installs, deinstalls);
-        });
+        EventTimerManager local(
+            [this](EventTimerManager& m) { return std::make_unique<FakeBridge>(m, installs, deinstalls); });
         a.timer = a.setEventTimer(40, 0);
         EXPECT_EQ(EventTimerManager::getSingleton(), &local);
     }

@@ -203,6 +203,7 @@ void FileName::init()
     m_subpath.clear();
     m_path = ":";
     m_relative = false;
+    m_package = false;
 
     if (matchesVolume()) {
         if (m_mode == eEmpty)

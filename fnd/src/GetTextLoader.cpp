@@ -45,7 +45,10 @@ public:
     {
     }
 
-    bool fits(uint64_t position, uint64_t length) const { return length <= m_size && position <= m_size - length; }
+    bool fits(uint64_t position, uint64_t length) const
+    {
+        return length <= m_size && position <= m_size - length;
+    }
 
     bool u32At(uint64_t position, uint32_t& value)
     {
@@ -160,7 +163,8 @@ std::string choosePreferredLocalisation(const std::vector<std::string>& userLang
         if (language.empty() || language == "C" || language == "POSIX")
             continue;
         const std::string code = getLocaleIdentifier(language.c_str());
-        const bool english = language.size() >= 2 && std::tolower(static_cast<unsigned char>(language[0])) == 'e' &&
+        const bool english = language.size() >= 2 &&
+                             std::tolower(static_cast<unsigned char>(language[0])) == 'e' &&
                              std::tolower(static_cast<unsigned char>(language[1])) == 'n';
         if (code == "ENG" && !english)
             continue;

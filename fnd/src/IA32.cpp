@@ -74,8 +74,8 @@ CPUCaps decodeCPUCaps(const CPUIDReader& cpuid)
             bool ecx;
             unsigned bitNumber;
             uint32_t flag;
-        } simdBits[] = {{false, 23, eSIMD_MMX}, {false, 25, eSIMD_SSE},  {false, 26, eSIMD_SSE2},
-                        {true, 0, eSIMD_SSE3},  {true, 9, eSIMD_SSSE3},  {true, 19, eSIMD_SSE41},
+        } simdBits[] = {{false, 23, eSIMD_MMX},  {false, 25, eSIMD_SSE}, {false, 26, eSIMD_SSE2},
+                        {true, 0, eSIMD_SSE3},   {true, 9, eSIMD_SSSE3}, {true, 19, eSIMD_SSE41},
                         {true, 20, eSIMD_SSE42}, {true, 28, eSIMD_AVX}};
         for (const auto& s : simdBits)
             if (bit(s.ecx ? leaf1.ecx : leaf1.edx, s.bitNumber))

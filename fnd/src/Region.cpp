@@ -17,8 +17,7 @@ constexpr std::uint64_t kFirstPacketItems = 8192;
 constexpr std::uint64_t kMaxPacketItems = 6710886;
 
 // The item after the last one of the band that starts at `band`.
-template <typename ItemPtr>
-ItemPtr bandEnd(ItemPtr band)
+template <typename ItemPtr> ItemPtr bandEnd(ItemPtr band)
 {
     const int top = band->m_data.top;
     ItemPtr p = band->m_pNext;
@@ -28,7 +27,8 @@ ItemPtr bandEnd(ItemPtr band)
 }
 
 // Two bands with the same number of items and pairwise equal horizontal spans.
-bool sameSpans(const Region::Item* a, const Region::Item* aEnd, const Region::Item* b, const Region::Item* bEnd)
+bool sameSpans(const Region::Item* a, const Region::Item* aEnd, const Region::Item* b,
+               const Region::Item* bEnd)
 {
     for (; a != aEnd && b != bEnd; a = a->m_pNext, b = b->m_pNext) {
         if (a->m_data.left != b->m_data.left || a->m_data.right != b->m_data.right)
@@ -241,7 +241,8 @@ private:
         }
         m_dest.m_iCount = m_iCount;
         // Items are ordered by top: the first has the smallest, the last the largest bottom.
-        m_dest.m_extents = m_pLast ? Rect(m_left, m_dest.m_pFirst->m_data.top, m_right, m_pLast->m_data.bottom) : Rect();
+        m_dest.m_extents =
+            m_pLast ? Rect(m_left, m_dest.m_pFirst->m_data.top, m_right, m_pLast->m_data.bottom) : Rect();
     }
 
     Region& m_dest;
@@ -324,27 +325,19 @@ void Region::unionOverlapped(BandWriter& out, const Item* a, const Item*& aEnd, 
 {
     const int aTop = a->m_data.top;
     const int bTop = b->m_data.top;
-    bool aLeft = true;
-    bool bLeft = true;
-    // Items in order of left; on equal left b's first.
-    auto takeNext = [&]() -> const Rect& {
-        const Item* p;
-        if (aLeft && (!bLeft || a->m_data.left < b->m_data.left)) {
-            p = a;
-            a = a->m_pNext;
-            aLeft = a && a->m_data.top == aTop;
-        } else {
-            p = b;
-            b = b->m_pNext;
-            bLeft = b && b->m_data.top == bTop;
-        }
-        return p->m_data;
-    };
-    const Rect& first = takeNext();
-    int left = first.left;
-    int right = first.right;
-    while (aLeft || bLeft) {
-        const Rect& r = takeNext();
+    auto inBand = [](const Item* p, int bandTop) { return p && p->m_data.top == bandTop; };
+    // Items in order of left, on equal left b's first; touching or overlapping spans merge.
+    int left, right;
+    if (a->m_data.left < b->m_data.left) {
+        left = a->m_data.left;
+        right = a->m_data.right;
+        a = a->m_pNext;
+    } else {
+        left = b->m_data.left;
+        right = b->m_data.right;
+        b = b->m_pNext;
+    }
+    auto merge = [&](const Rect& r) {
         if (right < r.left) {
             out.append(left, top, right, bottom);
             left = r.left;
@@ -352,7 +345,24 @@ void Region::unionOverlapped(BandWriter& out, const Item* a, const Item*& aEnd, 
         } else if (r.right > right) {
             right = r.right;
         }
+    };
+    bool aLeft = inBand(a, aTop);
+    bool bLeft = inBand(b, bTop);
+    while (aLeft && bLeft) {
+        if (a->m_data.left < b->m_data.left) {
+            merge(a->m_data);
+            a = a->m_pNext;
+            aLeft = inBand(a, aTop);
+        } else {
+            merge(b->m_data);
+            b = b->m_pNext;
+            bLeft = inBand(b, bTop);
+        }
     }
+    for (; inBand(a, aTop); a = a->m_pNext)
+        merge(a->m_data);
+    for (; inBand(b, bTop); b = b->m_pNext)
+        merge(b->m_data);
     out.append(left, top, right, bottom);
     aEnd = a;
     bEnd = b;
@@ -553,7 +563,8 @@ void Region::mergeInBands(const Rect& r)
         }
 
         band = mergeRectInBand(band, workEnd, r);
-        if (prevBand && prevBand->m_data.bottom == band->m_data.top && sameSpans(prevBand, band, band, workEnd)) {
+        if (prevBand && prevBand->m_data.bottom == band->m_data.top &&
+            sameSpans(prevBand, band, band, workEnd)) {
             for (Item* p = band; p != workEnd; p = p->m_pNext)
                 p->m_data.top = prevBand->m_data.top;
             removeItems(prevBand, band);
@@ -568,7 +579,8 @@ void Region::mergeInBands(const Rect& r)
 }
 
 // Returns the band that now lies directly above `band` (null when none is known).
-Region::Item* Region::insertRectBeforeCurrentBand(Item* band, Item* bandEnd, Item* prevBand, const Rect& piece)
+Region::Item* Region::insertRectBeforeCurrentBand(Item* band, Item* bandEnd, Item* prevBand,
+                                                  const Rect& piece)
 {
     Rect& item = band->m_data;
     if (band->m_pNext == bandEnd && item.left == piece.left && item.right == piece.right &&

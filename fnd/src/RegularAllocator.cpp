@@ -1,6 +1,6 @@
 #include "zq/fnd/RegularAllocator.h"
 
-#include "Common/CheckFailure.h"
+#include "zq/fnd/Assertion.h"
 
 #include <algorithm>
 #include <new>
@@ -64,7 +64,7 @@ void RegularAllocatorBase::releasePackets()
 void RegularAllocatorBase::checkSetUp() const
 {
     if (!m_bInitialized)
-        failCheck(__FILE__, __LINE__, "A block pool was used before it was set up.");
+        Assertion::DoFail(__FILE__, __LINE__, "A block pool was used before it was set up.");
 }
 
 RegularAllocatorBase::tPacket* RegularAllocatorBase::allocNewPacket()

@@ -33,8 +33,9 @@ SystemInfo::eLanguage SystemInfo::convertMacLocaleToSystemLanguage(const char* i
     static const struct {
         char first, second;
         eLanguage language;
-    } languages[] = {{'e', 'n', eLanguageEnglish}, {'f', 'r', eLanguageFrench},  {'d', 'e', eLanguageGerman},
-                     {'j', 'a', eLanguageJapanese}, {'e', 's', eLanguageSpanish}, {'i', 't', eLanguageItalian}};
+    } languages[] = {{'e', 'n', eLanguageEnglish}, {'f', 'r', eLanguageFrench},
+                     {'d', 'e', eLanguageGerman},  {'j', 'a', eLanguageJapanese},
+                     {'e', 's', eLanguageSpanish}, {'i', 't', eLanguageItalian}};
     for (const auto& l : languages)
         if (identifier[0] == l.first && identifier[1] == l.second)
             return l.language;
@@ -56,9 +57,9 @@ bool SystemInfo::init()
     s_uNumberOfProcessingUnits = sound ? SystemInfo2::s_numLogicalCores : hostUnits;
     s_uNumberOfCores = sound ? SystemInfo2::s_numPhysicalCores : hostUnits;
 
-    IA32::getCPUCaps(s_eSIMDSupport, s_eProcessorFeatures, s_uNumberOfCoresPerPackage, s_uNumberOfUnitsPerCore,
-                     s_uProcessorVendor, s_uProcessorType, s_uProcessorFamilyCode, s_uProcessorModelNumber,
-                     s_uProcessorRevision, s_strProcessorName);
+    IA32::getCPUCaps(s_eSIMDSupport, s_eProcessorFeatures, s_uNumberOfCoresPerPackage,
+                     s_uNumberOfUnitsPerCore, s_uProcessorVendor, s_uProcessorType, s_uProcessorFamilyCode,
+                     s_uProcessorModelNumber, s_uProcessorRevision, s_strProcessorName);
 
     if (sound) {
         s_uNumberOfPackages = SystemInfo2::s_numProcessorPacks;
@@ -80,7 +81,8 @@ bool SystemInfo::init()
     const std::string language = DETAIL::SystemInfoOSImpl::firstPreferredLanguage();
     if (!language.empty())
         s_eOSLanguage = convertMacLocaleToSystemLanguage(language.c_str());
-    s_eOSLocale = convertMacLocaleToSystemLanguage(DETAIL::SystemInfoOSImpl::currentLocaleIdentifier().c_str());
+    s_eOSLocale =
+        convertMacLocaleToSystemLanguage(DETAIL::SystemInfoOSImpl::currentLocaleIdentifier().c_str());
 
     s_strComputerName = DETAIL::SystemInfoOSImpl::machineName();
     return true;

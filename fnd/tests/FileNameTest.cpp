@@ -184,6 +184,8 @@ TEST(FileName, PackagesAreFiles)
     EXPECT_TRUE(package.isPackage());
     EXPECT_EQ(package.getExtension(), ".app");
     EXPECT_EQ(package.getType(), FileTypeManager::getStdType(FileTypeManager::eTypeExecutable));
+    package.setFull(package.getFull() + "x");
+    EXPECT_FALSE(package.isPackage()) << "a missing item is no package";
 
     FileName folderOnly{boost::filesystem::path(folder.posix("Plain.app"))};
     EXPECT_EQ(folderOnly.getMode(), FileName::eDirectory);

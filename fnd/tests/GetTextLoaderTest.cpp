@@ -1,4 +1,5 @@
 #include "zq/fnd/GetTextLoader.h"
+#include "zq/fnd/GetTextDomain.h"
 #include "zq/fnd/MemoryStorage.h"
 #include "zq/fnd/Stream.h"
 
@@ -43,8 +44,8 @@ Bytes compile(const std::string& po, const char* endianness)
 {
     TEST::FixtureTree tree;
     tree.write("in.po", po);
-    const std::string command = "msgfmt --endianness=" + std::string(endianness) + " -o '" + tree.path("out.mo") +
-                                "' '" + tree.path("in.po") + "'";
+    const std::string command = "msgfmt --endianness=" + std::string(endianness) + " -o '" +
+                                tree.path("out.mo") + "' '" + tree.path("in.po") + "'";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     std::ifstream in(tree.path("out.mo"), std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -99,8 +100,10 @@ TEST(GetTextLoader, BothByteOrdersLoadTheSamePairs)
 TEST(GetTextLoader, DamagedHeadersAndTablesLoadNothing)
 {
     const Bytes& original = littleEndianMo();
-    auto u32 = [&](size_t offset) { return uint32_t(original[offset]) | uint32_t(original[offset + 1]) << 8 |
-                                           uint32_t(original[offset + 2]) << 16 | uint32_t(original[offset + 3]) << 24; };
+    auto u32 = [&](size_t offset) {
+        return uint32_t(original[offset]) | uint32_t(original[offset + 1]) << 8 |
+               uint32_t(original[offset + 2]) << 16 | uint32_t(original[offset + 3]) << 24;
+    };
     // Entry 0 is the header; entry 1 is the first real pair.
     const size_t key = u32(12) + 8, translation = u32(16) + 8;
     struct Case {
@@ -168,9 +171,9 @@ TEST(GetTextLoader, PreferredLocalisationAmongTheBundlesFolders)
     } cases[] = {
         {{"de_DE.UTF-8", "de_DE", "de", "C"}, all, "DEU"},
         {{"ja_JP", "ja", "C"}, all, "JPN"},
-        {{"pt_BR", "pt", "de", "C"}, all, "DEU"},     // Portuguese has no folder: the next language
-        {{"German", "C"}, all, "ENG"},                // not a language code: only the fallback
-        {{"en_GB", "fr", "C"}, all, "ENG"},           // English is a real choice
+        {{"pt_BR", "pt", "de", "C"}, all, "DEU"}, // Portuguese has no folder: the next language
+        {{"German", "C"}, all, "ENG"},            // not a language code: only the fallback
+        {{"en_GB", "fr", "C"}, all, "ENG"},       // English is a real choice
         {{"C"}, all, "ENG"},
         {{"POSIX", "it_IT"}, all, "ITA"},
         {{"de_DE"}, {"ENG", "FRA"}, "ENG"},
@@ -179,6 +182,22 @@ TEST(GetTextLoader, PreferredLocalisationAmongTheBundlesFolders)
     };
     for (const auto& c : cases)
         EXPECT_EQ(DETAIL::choosePreferredLocalisation(c.user, c.folders), c.chosen) << c.user.front();
+}
+
+TEST(GetTextDomain, CachesPerKeyPointerAndFallsBackToTheKey)
+{
+    GetTextLoader::s_Locale[0] = '\0';
+    GetTextDomain<const char*, std::string> domain("lib");
+    load(domain.getLoader(), littleEndianMo());
+    const char first[] = "OK";
+    const char second[] = "OK";
+    const std::string& a = domain.get(first);
+    const std::string& b = domain.get(second);
+    EXPECT_EQ(a, "Gut");
+    EXPECT_EQ(b, "Gut");
+    EXPECT_NE(&a, &b);
+    EXPECT_EQ(&domain.get(first), &a);
+    EXPECT_EQ(domain.get("Abort"), "Abort");
 }
 
 TEST(GetTextLoader, ShippedLibraryCataloguesTranslateEveryButton)
@@ -191,7 +210,8 @@ TEST(GetTextLoader, ShippedLibraryCataloguesTranslateEveryButton)
                  {"FRA", "Annuler", "Réessayer"}, {"JPN", "キャンセル", "再試行"},
                  {"ITA", "Annulla", "Riprova"},   {"SPA", "Cancelar", "Reintentar"}};
     for (const auto& c : cases) {
-        std::ifstream in(std::string(ZQ_FND_CATALOGUE_DIR) + "/" + c.code + ".lproj/lib.mo", std::ios::binary);
+        std::ifstream in(std::string(ZQ_FND_CATALOGUE_DIR) + "/" + c.code + ".lproj/lib.mo",
+                         std::ios::binary);
         ASSERT_TRUE(in) << c.code;
         GetTextLoader loader;
         load(loader, Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));

@@ -21,6 +21,27 @@ struct Buffer {
     }
 };
 
+// Claims 2^32 + 3 bytes; reading it whole must be refused, not cut to the 3 bytes of a 32-bit size.
+class HugeStorage : public IStorage {
+public:
+    HugeStorage() { m_state = 1; }
+    size_t read(void*, size_t length) override
+    {
+        ++reads;
+        return length;
+    }
+    size_t write(const void*, size_t) override { return 0; }
+    int64_t getPos64() const override { return m_position; }
+    void seek64(int64_t offset, eSeekMode mode) override
+    {
+        m_position = mode == eSeekEnd ? kSize + offset : offset;
+    }
+
+    static constexpr int64_t kSize = (int64_t{1} << 32) + 3;
+    int64_t m_position = 0;
+    int reads = 0;
+};
+
 } // namespace
 
 TEST(MemoryStorage, ReadingTheRestEndsGoodReadingMoreIsShort)
@@ -180,6 +201,11 @@ TEST(Stream, WholeContent)
     auto none = ZQ::FND::toStdVectorRaw<unsigned char>(empty);
     ASSERT_TRUE(none);
     EXPECT_TRUE(none->empty());
+
+    HugeStorage huge;
+    ZQ::FND::Stream hugeStream(&huge);
+    EXPECT_FALSE(ZQ::FND::toStdVectorRaw<unsigned char>(hugeStream));
+    EXPECT_EQ(huge.reads, 0);
 
     unsigned char bytes[] = {7, 8, 9};
     ZQ::FND::MemoryStream stream;

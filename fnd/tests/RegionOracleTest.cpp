@@ -51,8 +51,8 @@ protected:
     {
         for (int i = 0; i < 3; ++i) {
             ASSERT_TRUE(hasValidForm(m_regions[i])) << step << " region " << i;
-            ASSERT_TRUE(Bitmap::of(m_regions[i]) == m_bits[i]) << step << " region " << i << ": "
-                                                                  << describe(m_regions[i]);
+            ASSERT_TRUE(Bitmap::of(m_regions[i]) == m_bits[i])
+                << step << " region " << i << ": " << describe(m_regions[i]);
         }
     }
 
@@ -61,8 +61,8 @@ protected:
         const Rect r = randomProbe();
         const auto [set, all] = bits.coverage(r);
         const int expected = r.isEmpty() || set == 0 ? Region::eOutside
-                             : set == all           ? Region::eInside
-                                                    : Region::ePartlyInside;
+                             : set == all            ? Region::eInside
+                                                     : Region::ePartlyInside;
         ASSERT_EQ(expected, region.testRect(r)) << describe(r) << " against " << describe(region);
     }
 

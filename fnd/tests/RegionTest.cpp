@@ -25,7 +25,10 @@ TEST_F(RegionTest, UnionMergesTouchingSpansAndCoalescesBands)
         {"touching spans", {0, 0, 10, 10}, {10, 0, 20, 10}, {{0, 0, 20, 10}}},
         {"touching bands", {0, 0, 10, 10}, {0, 10, 10, 20}, {{0, 0, 10, 20}}},
         {"apart", {0, 0, 10, 10}, {20, 0, 30, 10}, {{0, 0, 10, 10}, {20, 0, 30, 10}}},
-        {"overlapping rows", {0, 0, 10, 10}, {5, 5, 15, 15}, {{0, 0, 10, 5}, {0, 5, 15, 10}, {5, 10, 15, 15}}},
+        {"overlapping rows",
+         {0, 0, 10, 10},
+         {5, 5, 15, 15},
+         {{0, 0, 10, 5}, {0, 5, 15, 10}, {5, 10, 15, 15}}},
     };
     for (const Case& c : cases) {
         Region a, b, dest;
@@ -54,7 +57,8 @@ TEST_F(RegionTest, AddFastSplitsBandsAroundTheNewRectangle)
     Region region = regionOf({{0, 0, 10, 30}, {30, 0, 40, 30}});
     region.addFast(Rect(5, 10, 35, 20));
     EXPECT_TRUE(hasValidForm(region));
-    EXPECT_EQ((std::vector<Rect>{{0, 0, 10, 10}, {30, 0, 40, 10}, {0, 10, 40, 20}, {0, 20, 10, 30}, {30, 20, 40, 30}}),
+    EXPECT_EQ((std::vector<Rect>{
+                  {0, 0, 10, 10}, {30, 0, 40, 10}, {0, 10, 40, 20}, {0, 20, 10, 30}, {30, 20, 40, 30}}),
               rectsOf(region));
 }
 
@@ -111,10 +115,10 @@ TEST_F(RegionTest, TestRectClassifies)
         int expected;
     };
     const Case cases[] = {
-        {&single, {2, 2, 4, 4}, Region::eInside},   {&single, {5, 5, 15, 15}, Region::ePartlyInside},
+        {&single, {2, 2, 4, 4}, Region::eInside},     {&single, {5, 5, 15, 15}, Region::ePartlyInside},
         {&single, {10, 0, 20, 10}, Region::eOutside}, {&pair, {5, 0, 25, 10}, Region::ePartlyInside},
-        {&pair, {11, 0, 19, 10}, Region::eOutside},  {&pair, {20, 2, 30, 8}, Region::eInside},
-        {&single, {3, 3, 3, 8}, Region::eOutside},   {&empty, {0, 0, 5, 5}, Region::eOutside},
+        {&pair, {11, 0, 19, 10}, Region::eOutside},   {&pair, {20, 2, 30, 8}, Region::eInside},
+        {&single, {3, 3, 3, 8}, Region::eOutside},    {&empty, {0, 0, 5, 5}, Region::eOutside},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, c.region->testRect(c.r)) << describe(c.r) << " in " << describe(*c.region);
@@ -134,7 +138,8 @@ TEST_F(RegionTest, IntersectorOverASingleRectangleYieldsOneShiftedPiece)
 {
     const Region region = regionOf({{0, 0, 100, 100}});
     std::vector<Rect> pieces;
-    for (Region::const_intersector it(&region, Rect(10, 10, 20, 20), Point(10, 10)); !it.isDone(); it.advance())
+    for (Region::const_intersector it(&region, Rect(10, 10, 20, 20), Point(10, 10)); !it.isDone();
+         it.advance())
         pieces.push_back(it.getRect());
     EXPECT_EQ(std::vector<Rect>{Rect(0, 0, 10, 10)}, pieces);
 

@@ -51,7 +51,9 @@ inline ::testing::AssertionResult hasValidForm(const Region& region)
 {
     const Rect& e = region.getExtents();
     const Region::Item* first = region.getFirst();
-    auto fail = [&](const char* why) { return ::testing::AssertionFailure() << why << ": " << describe(region); };
+    auto fail = [&](const char* why) {
+        return ::testing::AssertionFailure() << why << ": " << describe(region);
+    };
     if (!first) {
         if (region.getLast() || region.getCount() != 0)
             return fail("no first item, but a last item or a count");
@@ -149,8 +151,14 @@ public:
 
 private:
     explicit Bitmap(const std::bitset<kSide * kSide>& bits) : m_bits(bits) {}
-    static bool inside(int x, int y) { return x >= -kMargin && x < kWorld + kMargin && y >= -kMargin && y < kWorld + kMargin; }
-    static std::size_t index(int x, int y) { return std::size_t(y + kMargin) * kSide + std::size_t(x + kMargin); }
+    static bool inside(int x, int y)
+    {
+        return x >= -kMargin && x < kWorld + kMargin && y >= -kMargin && y < kWorld + kMargin;
+    }
+    static std::size_t index(int x, int y)
+    {
+        return std::size_t(y + kMargin) * kSide + std::size_t(x + kMargin);
+    }
 
     std::bitset<kSide * kSide> m_bits;
 };

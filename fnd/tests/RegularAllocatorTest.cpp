@@ -1,8 +1,11 @@
 #include "zq/fnd/RegularAllocator.h"
 
+#include "zq/fnd/Message.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <thread>
@@ -116,14 +119,25 @@ TEST(RegularAllocatorTest, OwnerOfTheLockAllocatesWithoutBlocking)
     pool.deInit();
 }
 
-TEST(RegularAllocatorDeathTest, UsingAPoolThatIsNotSetUpFailsTheCheck)
+// The assertion's message goes to standard error instead of a message box.
+Message::eButton printMessage(const CharSequence<char>& text, Message::eType, Message::eButton,
+                              Message::eIcon, const char*)
 {
+    std::fprintf(stderr, "%s\n", text.str().c_str());
+    return Message::eButtonOK;
+}
+
+TEST(RegularAllocatorDeathTest, UsingAPoolThatIsNotSetUpFailsTheAssertion)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Message::s_showMessageFunctor = printMessage;
     EXPECT_EXIT(
         {
             RegularAllocator pool;
             pool.allocate();
         },
-        ::testing::ExitedWithCode(1), "before it was set up");
+        ::testing::ExitedWithCode(1),
+        "RegularAllocator\\.cpp:[0-9]+\n\nA block pool was used before it was set up");
     EXPECT_EXIT(
         {
             RegularAllocator pool;
@@ -132,6 +146,7 @@ TEST(RegularAllocatorDeathTest, UsingAPoolThatIsNotSetUpFailsTheCheck)
             pool.allocate();
         },
         ::testing::ExitedWithCode(1), "before it was set up");
+    Message::s_showMessageFunctor = nullptr;
 }
 
 TEST(RegularAllocatorTest, EightThreadsShareOnePool)

@@ -1,11 +1,14 @@
-#include "zq/fnd/IA32.h"
 #include "zq/fnd/SystemInfo.h"
+#include "zq/fnd/IA32.h"
 
 #include "support/FixtureTree.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/utsname.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include <fstream>
 #include <map>
@@ -157,10 +160,10 @@ TEST(CPUIDDecoding, HostFlagsAgreeWithProcCpuinfo)
         const char* flag;
         uint32_t bits;
         bool feature;
-    } table[] = {{"mmx", 0x001, false},   {"sse", 0x002, false},    {"sse2", 0x008, false},
-                 {"pni", 0x010, false},   {"ssse3", 0x020, false},  {"sse4_1", 0x080, false},
+    } table[] = {{"mmx", 0x001, false},    {"sse", 0x002, false},   {"sse2", 0x008, false},
+                 {"pni", 0x010, false},    {"ssse3", 0x020, false}, {"sse4_1", 0x080, false},
                  {"sse4_2", 0x100, false}, {"avx", 0x200, false},   {"lm", 0x02, true},
-                 {"nx", 0x04, true},      {"cx16", 0x10, true}};
+                 {"nx", 0x04, true},       {"cx16", 0x10, true}};
     for (const auto& t : table) {
         const bool listed = flags.find(std::string(" ") + t.flag + " ") != std::string::npos;
         const bool decoded = ((t.feature ? caps.features : caps.simd) & t.bits) != 0;
@@ -247,8 +250,8 @@ TEST(SystemInfo, LanguageOfALocaleIdentifier)
     const struct {
         const char* identifier;
         uint32_t language;
-    } cases[] = {{"de_AT", 2}, {"pt_BR", 5}, {"it", 6}, {"en_US.UTF-8", 0}, {"fr", 1},
-                 {"ja_JP", 3}, {"es_ES", 4}, {"C", 5},  {"", 5},           {nullptr, 5}};
+    } cases[] = {{"de_AT", 2}, {"pt_BR", 5}, {"it", 6}, {"en_US.UTF-8", 0}, {"fr", 1}, {"ja_JP", 3},
+                 {"es_ES", 4}, {"C", 5},     {"", 5},   {nullptr, 5}};
     for (const auto& c : cases)
         EXPECT_EQ(SystemInfo::convertMacLocaleToSystemLanguage(c.identifier), c.language)
             << (c.identifier ? c.identifier : "(null)");
@@ -267,4 +270,46 @@ TEST(SystemInfo, OperatingSystemVersionFromUname)
               std::string(info.release).substr(0, std::string(info.release).find('.') + 1));
     EXPECT_EQ(SystemInfo2::s_osVersion.components[3], 0u);
     EXPECT_EQ(SystemInfo2::s_osTargetISA, std::string(info.machine) == "x86_64" ? 2u : 0u);
+}
+
+TEST(SystemInfo, LanguageAndLocaleFromTheEnvironment)
+{
+    struct Variable {
+        const char* name;
+        std::string saved;
+        bool had;
+    } variables[] = {
+        {"LANGUAGE", "", false}, {"LC_ALL", "", false}, {"LC_CTYPE", "", false}, {"LANG", "", false}};
+    for (Variable& v : variables)
+        if (const char* value = std::getenv(v.name)) {
+            v.saved = value;
+            v.had = true;
+        }
+    const struct {
+        const char* language;
+        const char* lcAll;
+        const char* lang;
+        uint32_t osLanguage, osLocale;
+    } cases[] = {
+        {"it:de", "fr_FR.UTF-8", "en_US.UTF-8", 6, 1},
+        {nullptr, nullptr, "de_AT.UTF-8", 2, 2},
+        {nullptr, nullptr, "C", 5, 5},
+    };
+    for (const auto& c : cases) {
+        for (const Variable& v : variables)
+            unsetenv(v.name);
+        if (c.language)
+            setenv("LANGUAGE", c.language, 1);
+        if (c.lcAll)
+            setenv("LC_ALL", c.lcAll, 1);
+        setenv("LANG", c.lang, 1);
+        ASSERT_TRUE(SystemInfo::init());
+        EXPECT_EQ(SystemInfo::s_eOSLanguage, c.osLanguage) << c.lang;
+        EXPECT_EQ(SystemInfo::s_eOSLocale, c.osLocale) << c.lang;
+    }
+    for (const Variable& v : variables)
+        v.had ? setenv(v.name, v.saved.c_str(), 1) : unsetenv(v.name);
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
+    EXPECT_EQ(SystemInfo::s_strComputerName, host);
 }

@@ -36,8 +36,9 @@ uint16_t readLittleEndian16(uint8_t const* bytes)
 bool isDFUInterface(USB::DescriptorHeader const* descriptor)
 {
     auto const* bytes = reinterpret_cast<uint8_t const*>(descriptor);
-    return descriptor->bLength >= kInterfaceDescriptorSize && descriptor->bDescriptorType == kDescriptorInterface &&
-           bytes[5] == 0xFE && bytes[6] == 1 && bytes[7] <= 2;
+    return descriptor->bLength >= kInterfaceDescriptorSize &&
+           descriptor->bDescriptorType == kDescriptorInterface && bytes[5] == 0xFE && bytes[6] == 1 &&
+           bytes[7] <= 2;
 }
 
 bool isFunctionalDescriptor(USB::DescriptorHeader const* descriptor)
@@ -109,8 +110,8 @@ bool DFUDevice::queryDFUInfo()
     return true;
 }
 
-USBDevice::Status DFUDevice::sendRequest(uint8_t requestType, uint8_t request, uint16_t value, uint16_t length,
-                                         void* data, uint32_t& transferred)
+USBDevice::Status DFUDevice::sendRequest(uint8_t requestType, uint8_t request, uint16_t value,
+                                         uint16_t length, void* data, uint32_t& transferred)
 {
     Request transfer{};
     transfer.bmRequestType = requestType;
@@ -153,8 +154,8 @@ bool DFUDevice::readState(uint8_t& state, Status& result)
 bool DFUDevice::sendMode(uint8_t xmosRequest, char const* xmosFailure)
 {
     bool const detach = willDetach();
-    Status const status = detach ? sendOutRequest(DFU::eRequestDetach, m_dfu.wDetachTimeOut)
-                                 : sendOutRequest(xmosRequest, 0);
+    Status const status =
+        detach ? sendOutRequest(DFU::eRequestDetach, m_dfu.wDetachTimeOut) : sendOutRequest(xmosRequest, 0);
     if (status == 0)
         return true;
     traceFailure(detach ? "%s: DFU_DETACH failed with status 0x%x (%s)\n" : xmosFailure, status);
@@ -163,14 +164,16 @@ bool DFUDevice::sendMode(uint8_t xmosRequest, char const* xmosFailure)
 
 bool DFUDevice::sendDFUDetach()
 {
-    return sendMode(DFU::eRequestXmosResetIntoDFU, "%s: XMOS_DFU_RESETINTODFU failed with status 0x%x (%s)\n");
+    return sendMode(DFU::eRequestXmosResetIntoDFU,
+                    "%s: XMOS_DFU_RESETINTODFU failed with status 0x%x (%s)\n");
 }
 
 bool DFUDevice::returnToAPPMode()
 {
     if (isConnected() && m_dfu.mode == eModeApplication)
         return true;
-    return sendMode(DFU::eRequestXmosResetFromDFU, "%s: XMOS_DFU_RESETFROMDFU failed with status 0x%x (%s)\n");
+    return sendMode(DFU::eRequestXmosResetFromDFU,
+                    "%s: XMOS_DFU_RESETFROMDFU failed with status 0x%x (%s)\n");
 }
 
 bool DFUDevice::sendDFUAbort()
@@ -202,7 +205,8 @@ bool DFUDevice::reconnectInDFUMode()
     if (isConnected() && m_dfu.mode == eModeDFU && m_dfu.wTransferSize != 0)
         return true;
     USBDeviceInfo const identity = getDeviceInfo();
-    USBDeviceFilter const* filter = USBDeviceDB::getDeviceFilter(identity.vendorId, identity.productId, eUSBDeviceTypeDFU);
+    USBDeviceFilter const* filter =
+        USBDeviceDB::getDeviceFilter(identity.vendorId, identity.productId, eUSBDeviceTypeDFU);
     if (!filter)
         filter = &USBDeviceDB::ZQUSBDevices;
     if (isConnected()) {
@@ -214,11 +218,10 @@ bool DFUDevice::reconnectInDFUMode()
 
     USBDeviceFactory factory;
     USBDevice* self = this;
-    factory.setCallbacks(
-        [self, serial = identity.serialNumber](USBDeviceOSHandle const& handle, USBDeviceFilter const& found) {
-            reconnect(handle, found, self, serial);
-        },
-        {});
+    factory.setCallbacks([self, serial = identity.serialNumber](
+                             USBDeviceOSHandle const& handle,
+                             USBDeviceFilter const& found) { reconnect(handle, found, self, serial); },
+                         {});
     factory.initWithDeviceFilter(search, false);
     factory.deInit();
     return isConnected();
@@ -312,7 +315,8 @@ bool DFUDevice::waitForManifestation(DFU::GetStatus& status)
     std::string const serial = getDeviceInfo().serialNumber;
     USBDeviceFactory factory;
     factory.setCallbacks(
-        [this, &state, applicationProductId, &serial](USBDeviceOSHandle const& handle, USBDeviceFilter const&) {
+        [this, &state, applicationProductId, &serial](USBDeviceOSHandle const& handle,
+                                                      USBDeviceFilter const&) {
             USBDeviceInfo found;
             if (USBDevice::getDeviceInfoForOSHandle(handle, found, true) &&
                 found.productId == applicationProductId && found.serialNumber == serial) {

@@ -22,7 +22,10 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes configuration() { return {9, 2, 0, 0, 1, 1, 0, 0x80, 50}; }
+Bytes configuration()
+{
+    return {9, 2, 0, 0, 1, 1, 0, 0x80, 50};
+}
 Bytes interfaceDescriptor(uint8_t number, uint8_t alternate, uint8_t cls, uint8_t sub, uint8_t protocol,
                           uint8_t length = 9)
 {
@@ -32,12 +35,22 @@ Bytes interfaceDescriptor(uint8_t number, uint8_t alternate, uint8_t cls, uint8_
 }
 Bytes functional(uint8_t attributes, uint16_t detach, uint16_t transfer, uint8_t length = 9)
 {
-    Bytes bytes{length, 0x21, attributes, uint8_t(detach), uint8_t(detach >> 8), uint8_t(transfer),
-                uint8_t(transfer >> 8), 0x10, 0x01};
+    Bytes bytes{length,
+                0x21,
+                attributes,
+                uint8_t(detach),
+                uint8_t(detach >> 8),
+                uint8_t(transfer),
+                uint8_t(transfer >> 8),
+                0x10,
+                0x01};
     bytes.resize(length, 0);
     return bytes;
 }
-Bytes audio() { return {9, 4, 0, 0, 0, 1, 1, 0, 0}; }
+Bytes audio()
+{
+    return {9, 4, 0, 0, 0, 1, 1, 0, 0};
+}
 
 Bytes join(std::initializer_list<Bytes> parts)
 {
@@ -122,6 +135,16 @@ TEST(DescriptorWalkWithoutDescriptor, ClearsTheFields)
     EXPECT_EQ(info.wDetachTimeOut, 0);
     EXPECT_EQ(info.wTransferSize, 0);
     EXPECT_EQ(info.interfaceNumber, 42);
+}
+
+TEST(DescriptorWalkWithoutDescriptor, UnreadableConfigurationClearsAnEarlierConnectionsFields)
+{
+    ScriptedDFUDevice device(DFUDevice::tDFUInfo{2, 0x0D, 250, 64, 3}); // not connected: no descriptor
+    EXPECT_FALSE(device.queryDFUInfo());
+    EXPECT_EQ(device.getDFUMode(), 0);
+    EXPECT_EQ(device.getTransferSize(), 0);
+    EXPECT_EQ(device.getDFUInfo().wDetachTimeOut, 0);
+    EXPECT_EQ(device.getDFUInfo().bmAttributes, 0);
 }
 
 // --- log capture -----------------------------------------------------------------------------------
@@ -218,8 +241,10 @@ TEST_P(BlockPlan, SendsTheImageInNumberedBlocksAndAClosingRequest)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BlockPlan,
-                         ::testing::Values(PlanCase{369600, 64, 5775, 64, 5775}, PlanCase{369600, 512, 722, 448, 721},
-                                           PlanCase{100, 512, 1, 100, 0}, PlanCase{369600, 8191, 46, 1005, 45},
+                         ::testing::Values(PlanCase{369600, 64, 5775, 64, 5775},
+                                           PlanCase{369600, 512, 722, 448, 721},
+                                           PlanCase{100, 512, 1, 100, 0},
+                                           PlanCase{369600, 8191, 46, 1005, 45},
                                            PlanCase{369600, 1, 369600, 1, uint16_t(369600)}));
 
 TEST(BlockPlanRefusal, UnsupportedTransferSizesSendNothing)
@@ -232,8 +257,8 @@ TEST(BlockPlanRefusal, UnsupportedTransferSizesSendNothing)
         EXPECT_FALSE(device.writeImage(bytes.data(), 1000, status));
         EXPECT_EQ(status.bStatus, 14);
         EXPECT_TRUE(device.calls.empty());
-        EXPECT_EQ(s_systemLogLines,
-                  std::vector<std::string>{"DFUDevice: Unsupported wTransferSize (" + std::to_string(transferSize) + ")\n"});
+        EXPECT_EQ(s_systemLogLines, std::vector<std::string>{"DFUDevice: Unsupported wTransferSize (" +
+                                                             std::to_string(transferSize) + ")\n"});
     }
 }
 
@@ -301,8 +326,10 @@ TEST(Polling, FailedReplies)
         {"short reply", [](ScriptedDFUDevice& d) { d.statusLength = 5; }, 1, 0},
         {"bStatus not 0", [](ScriptedDFUDevice& d) { d.statusCode = 3; }, 1, 3},
         {"dfuERROR", [](ScriptedDFUDevice& d) { d.downloadState = DFU::eStateError; }, 1, 0},
-        {"GETSTATUS stall", [](ScriptedDFUDevice& d) { d.stalls[DFU::eRequestGetStatus] = ScriptedDFUDevice::kStall; }, 1, 0},
-        {"DNLOAD stall", [](ScriptedDFUDevice& d) { d.stalls[DFU::eRequestDnload] = ScriptedDFUDevice::kStall; }, 0, 0},
+        {"GETSTATUS stall",
+         [](ScriptedDFUDevice& d) { d.stalls[DFU::eRequestGetStatus] = ScriptedDFUDevice::kStall; }, 1, 0},
+        {"DNLOAD stall",
+         [](ScriptedDFUDevice& d) { d.stalls[DFU::eRequestDnload] = ScriptedDFUDevice::kStall; }, 0, 0},
     };
     for (Case const& c : cases) {
         VirtualClock clock;
@@ -368,8 +395,8 @@ TEST(Manifestation, ByTheFirstState)
         uint8_t state;
         bool result;
         uint8_t bStatus;
-    } const cases[] = {{0, true, 0}, {8, true, 0}, {2, true, 0}, {1, false, 14}, {3, false, 14}, {4, false, 14},
-                       {5, false, 14}, {9, false, 14}, {10, false, 14}, {11, false, 14}};
+    } const cases[] = {{0, true, 0},   {8, true, 0},   {2, true, 0},   {1, false, 14},  {3, false, 14},
+                       {4, false, 14}, {5, false, 14}, {9, false, 14}, {10, false, 14}, {11, false, 14}};
     for (Case const& c : cases) {
         ScriptedDFUDevice device(dfuMode(64));
         device.states = {c.state};
@@ -489,10 +516,11 @@ TEST(ModeSwitch, FailuresAreReportedWithTheirRequestName)
     EXPECT_FALSE(xmos.sendDFUDetach());
     EXPECT_FALSE(xmos.returnToAPPMode());
     EXPECT_FALSE(xmos.sendDFUAbort());
-    EXPECT_EQ(log.stream(), "DFUDevice: DFU_DETACH failed with status 0xe000404f (Pipe has stalled)\n"
-                            "DFUDevice: XMOS_DFU_RESETINTODFU failed with status 0xe000404f (Pipe has stalled)\n"
-                            "DFUDevice: XMOS_DFU_RESETFROMDFU failed with status 0xe000404f (Pipe has stalled)\n"
-                            "DFUDevice: DFU_ABORT failed with status 0xe000404f (Pipe has stalled)\n");
+    EXPECT_EQ(log.stream(),
+              "DFUDevice: DFU_DETACH failed with status 0xe000404f (Pipe has stalled)\n"
+              "DFUDevice: XMOS_DFU_RESETINTODFU failed with status 0xe000404f (Pipe has stalled)\n"
+              "DFUDevice: XMOS_DFU_RESETFROMDFU failed with status 0xe000404f (Pipe has stalled)\n"
+              "DFUDevice: DFU_ABORT failed with status 0xe000404f (Pipe has stalled)\n");
 }
 
 } // namespace

@@ -75,15 +75,17 @@ TEST_F(LoggingTest, DestinationTable)
         Where where;
     };
     const Case cases[] = {
-        {0, L::Level0, false, Stderr},  {0, L::Level1, false, Nothing}, {0, L::Level1, true, Stderr},
-        {0, L::Level3, false, Stderr},  {1, L::Level0, true, Nothing},  {1, L::Level1, true, Stderr},
-        {1, L::Level1, false, Nothing}, {1, L::Level2, false, Stderr},  {2, L::Level1, true, Nothing},
-        {2, L::Level2, false, SyslogError}, {2, L::Level3, false, SyslogCritical}, {3, L::Level2, true, Nothing},
+        {0, L::Level0, false, Stderr},         {0, L::Level1, false, Nothing},
+        {0, L::Level1, true, Stderr},          {0, L::Level3, false, Stderr},
+        {1, L::Level0, true, Nothing},         {1, L::Level1, true, Stderr},
+        {1, L::Level1, false, Nothing},        {1, L::Level2, false, Stderr},
+        {2, L::Level1, true, Nothing},         {2, L::Level2, false, SyslogError},
+        {2, L::Level3, false, SyslogCritical}, {3, L::Level2, true, Nothing},
         {3, L::Level3, false, SyslogCritical}, {3, L::Level1, true, Nothing},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "report " << c.reportLevel << " line " << c.lineLevel << " allowed "
-                                        << c.categoryAllowed);
+        SCOPED_TRACE(testing::Message() << "report " << c.reportLevel << " line " << c.lineLevel
+                                        << " allowed " << c.categoryAllowed);
         L::detail::__reportLevelAsUInt = c.reportLevel;
         L::detail::allowedCategories.clear();
         if (c.categoryAllowed)

@@ -52,7 +52,8 @@ public:
 
     Status controlTransfer(Request& request) override
     {
-        Call call{request.bmRequestType, request.bRequest, request.wValue, request.wIndex, request.wLength, {}};
+        Call call{request.bmRequestType, request.bRequest, request.wValue,
+                  request.wIndex,        request.wLength,  {}};
         if (request.bRequest == DFU::eRequestDnload && request.pData)
             call.data.assign(static_cast<unsigned char*>(request.pData),
                              static_cast<unsigned char*>(request.pData) + request.wLength);

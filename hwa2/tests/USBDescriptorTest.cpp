@@ -17,8 +17,8 @@ const DescriptorHeader* at(const std::vector<unsigned char>& bytes, std::size_t 
 TEST(DescriptorGetNext, WalksAWellFormedConfiguration)
 {
     // configuration (9), interface (9), functional (7)
-    std::vector<unsigned char> bytes = {9, 2, 25, 0, 1, 1, 0, 0x80, 50, 9, 4, 1, 0, 0, 0xFE, 1, 1, 0,
-                                        7, 0x21, 0x0B, 0xFA, 0, 0, 2};
+    std::vector<unsigned char> bytes = {9, 2,    25, 0, 1, 1, 0,    0x80, 50,   9, 4, 1, 0,
+                                        0, 0xFE, 1,  1, 0, 7, 0x21, 0x0B, 0xFA, 0, 0, 2};
     unsigned remaining = static_cast<unsigned>(bytes.size());
     const DescriptorHeader* d = at(bytes);
     d = Descriptor::getNext(d, remaining);

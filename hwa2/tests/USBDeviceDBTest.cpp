@@ -39,9 +39,11 @@ TEST(USBDeviceDB, Lookups)
         {vendor, unknown, eUSBDeviceTypeHID, nullptr},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << std::hex << c.vendorId << ":" << c.productId << " type " << c.type);
-        const USBDeviceFilter* found = c.vendorId == 0 ? USBDeviceDB::getDeviceFilter(c.productId, c.type)
-                                                       : USBDeviceDB::getDeviceFilter(c.vendorId, c.productId, c.type);
+        SCOPED_TRACE(testing::Message()
+                     << std::hex << c.vendorId << ":" << c.productId << " type " << c.type);
+        const USBDeviceFilter* found = c.vendorId == 0
+                                           ? USBDeviceDB::getDeviceFilter(c.productId, c.type)
+                                           : USBDeviceDB::getDeviceFilter(c.vendorId, c.productId, c.type);
         EXPECT_EQ(found, c.expected);
     }
     EXPECT_EQ(USBDeviceDB::getDeviceFilter(0, app, eUSBDeviceTypeDFU), nullptr);

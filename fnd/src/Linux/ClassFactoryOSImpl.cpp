@@ -101,8 +101,7 @@ const tIvar* findIvar(id object, const char* name)
     return nullptr;
 }
 
-template <typename T>
-T readIvar(id object, const char* name)
+template <typename T> T readIvar(id object, const char* name)
 {
     const tIvar* ivar = findIvar(object, name);
     T value{};
@@ -111,8 +110,7 @@ T readIvar(id object, const char* name)
     return value;
 }
 
-template <typename T>
-void writeIvar(id object, const char* name, T value)
+template <typename T> void writeIvar(id object, const char* name, T value)
 {
     const tIvar* ivar = findIvar(object, name);
     if (ivar != nullptr && ivar->size >= sizeof(T))
@@ -177,7 +175,8 @@ bool ClassFactory::generateUniqueClass(const char* name, const char* superName)
     return true;
 }
 
-bool ClassFactory::addMemberVar(const char* name, unsigned long size, unsigned char alignmentLog2, const char*)
+bool ClassFactory::addMemberVar(const char* name, unsigned long size, unsigned char alignmentLog2,
+                                const char*)
 {
     if (!m_pOSImpl || m_pOSImpl->registered || name == nullptr || size == 0 || alignmentLog2 > 6)
         return false;
@@ -224,9 +223,10 @@ void ClassFactory::doRegister()
     GTypeInfo info{};
     info.class_size = static_cast<guint16>(query.class_size);
     // Instances are zero-filled by GObject, so every variable starts as nil, 0 or 0.0.
-    info.instance_size = static_cast<guint16>(
-        (m_pOSImpl->instanceSize + sizeof(void*) - 1) & ~(sizeof(void*) - 1));
-    const GType type = g_type_register_static(m_pOSImpl->parent, m_pOSImpl->name.c_str(), &info, GTypeFlags(0));
+    info.instance_size =
+        static_cast<guint16>((m_pOSImpl->instanceSize + sizeof(void*) - 1) & ~(sizeof(void*) - 1));
+    const GType type =
+        g_type_register_static(m_pOSImpl->parent, m_pOSImpl->name.c_str(), &info, GTypeFlags(0));
     {
         std::lock_guard<std::mutex> lock(reservedNamesMutex());
         reservedNames().erase(m_pOSImpl->name);

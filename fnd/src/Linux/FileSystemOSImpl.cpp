@@ -185,11 +185,13 @@ std::FILE* openFile(const std::string& posixPath, int access, int locking)
     } else {
         return nullptr;
     }
-    const int fd = open(posixPath.c_str(), flags, 0666);
+    // Not blocking, so that a FIFO is refused instead of waiting for its other end.
+    const int fd = open(posixPath.c_str(), flags | O_NONBLOCK, 0666);
     if (fd < 0)
         return nullptr;
     struct stat info {};
-    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+              fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0;
     if (ok && locking != 0) {
         const int operation = locking == 1 ? (LOCK_EX | LOCK_NB) : LOCK_EX;
         int result;

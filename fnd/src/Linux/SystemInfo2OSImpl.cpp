@@ -129,7 +129,8 @@ void SystemInfo2::retrieveCPUInfo()
     s_numPhysicalCores = static_cast<uint32_t>(cores.size());
 
     const long coresPerPackage = std::strtol(cpuinfoField("cpu cores").c_str(), nullptr, 10);
-    s_numProcessorPacks = coresPerPackage < 1 ? 1u : s_numPhysicalCores / static_cast<uint32_t>(coresPerPackage);
+    s_numProcessorPacks =
+        coresPerPackage < 1 ? 1u : s_numPhysicalCores / static_cast<uint32_t>(coresPerPackage);
 
     std::string name = cpuinfoField("model name");
     if (name.size() > 511)

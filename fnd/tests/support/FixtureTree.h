@@ -11,7 +11,9 @@ namespace ZQ::FND::TEST {
 
 class FixtureTree {
 public:
-    FixtureTree() : m_root(boost::filesystem::temp_directory_path() / boost::filesystem::unique_path("zq-%%%%-%%%%-%%%%"))
+    FixtureTree()
+        : m_root(boost::filesystem::temp_directory_path() /
+                 boost::filesystem::unique_path("zq-%%%%-%%%%-%%%%"))
     {
         boost::filesystem::create_directories(m_root);
     }
@@ -32,7 +34,16 @@ public:
         boost::filesystem::create_directories(file.parent_path());
         std::ofstream(file.string(), std::ios::binary) << contents;
     }
-    void makeFolder(const std::string& relative) const { boost::filesystem::create_directories(m_root / relative); }
+    void makeFolder(const std::string& relative) const
+    {
+        boost::filesystem::create_directories(m_root / relative);
+    }
+    void symlink(const std::string& target, const std::string& relative) const
+    {
+        boost::filesystem::path link = m_root / relative;
+        boost::filesystem::create_directories(link.parent_path());
+        boost::filesystem::create_symlink(target, link);
+    }
 
 private:
     boost::filesystem::path m_root;

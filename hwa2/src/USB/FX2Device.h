@@ -10,7 +10,8 @@ namespace ZQ::HWA2 {
 class FX2Device {
 public:
     // Always false here: there is no driver to ask.
-    static bool getDeviceInfoForOSHandle(const USBDeviceOSHandle& handle, USBDeviceInfo& info, bool withStrings);
+    static bool getDeviceInfoForOSHandle(const USBDeviceOSHandle& handle, USBDeviceInfo& info,
+                                         bool withStrings);
 };
 
 } // namespace ZQ::HWA2

@@ -9,8 +9,7 @@ namespace {
 std::mutex s_csHIDDeviceInfos;
 std::map<USBDeviceOSHandle, USBDeviceInfo> s_mapHIDDeviceInfos;
 
-template <typename T>
-void assignIfPresent(T& field, const std::optional<T>& value)
+template <typename T> void assignIfPresent(T& field, const std::optional<T>& value)
 {
     if (value)
         field = *value;

@@ -26,7 +26,8 @@ public:
     class OSImpl {
     public:
         // The strings are read whatever withStrings says.
-        static bool getHIDDeviceInfo(const USBDeviceOSHandle& service, USBDeviceInfo& info, bool withStrings = true);
+        static bool getHIDDeviceInfo(const USBDeviceOSHandle& service, USBDeviceInfo& info,
+                                     bool withStrings = true);
         // Drops the cached entry of a device that went away.
         static void removeHIDDeviceInfo(const USBDeviceOSHandle& service);
         // The platform's half: false when the device has no HID function to describe.

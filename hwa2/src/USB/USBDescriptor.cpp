@@ -17,8 +17,8 @@ const DescriptorHeader* Descriptor::getNext(const DescriptorHeader* current, uns
     remaining -= current->bLength;
     if (remaining == 0)
         return nullptr;
-    const auto* next = reinterpret_cast<const DescriptorHeader*>(reinterpret_cast<const unsigned char*>(current) +
-                                                                  current->bLength);
+    const auto* next = reinterpret_cast<const DescriptorHeader*>(
+        reinterpret_cast<const unsigned char*>(current) + current->bLength);
     // Only the first byte of the next descriptor is known to lie inside the buffer.
     if (next->bLength > remaining) {
         std::printf("invalid descriptor size: pNext->bLength = %d, uRemainingSize = %d\n", next->bLength,

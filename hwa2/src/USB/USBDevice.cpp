@@ -61,7 +61,8 @@ USBDevice::Status USBDevice::controlTransfer(Request& request)
 
 void USBDevice::postConnect() {}
 
-bool USBDevice::getDeviceInfoForOSHandle(const USBDeviceOSHandle& handle, USBDeviceInfo& info, bool withStrings)
+bool USBDevice::getDeviceInfoForOSHandle(const USBDeviceOSHandle& handle, USBDeviceInfo& info,
+                                         bool withStrings)
 {
     std::unique_ptr<OSImpl, void (*)(OSImpl*)> impl(createOSImpl(), &destroyOSImpl);
     if (!withStrings)

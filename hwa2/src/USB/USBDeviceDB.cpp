@@ -29,11 +29,16 @@ const std::vector<USBDeviceDB::Entry> USBDeviceDB::devices = {
     {{"HID Devices", "HID"}, {&HIDDevices}, 0, 0, nullptr},
     {{"ZQ USB Devices", "ZQUSB"}, {&ZQUSBDevices}, 0, 0, nullptr},
     {{"ZQ HID Devices", "ZQHID"}, {&ZQHIDDevices}, 0, 0, nullptr},
-    {{"Oskara T3", "px3", "OskaraT3", "Oskara-T3"}, {&OskaraT3, &OskaraT3HID}, Ids::kOskaraT3ProductId, 0, nullptr},
+    {{"Oskara T3", "px3", "OskaraT3", "Oskara-T3"},
+     {&OskaraT3, &OskaraT3HID},
+     Ids::kOskaraT3ProductId,
+     0,
+     nullptr},
 };
 
 namespace {
-const USBDeviceFilter* findFilter(unsigned short productId, eUSBDeviceType type, const unsigned short* vendorId)
+const USBDeviceFilter* findFilter(unsigned short productId, eUSBDeviceType type,
+                                  const unsigned short* vendorId)
 {
     for (const USBDeviceDB::Entry& entry : USBDeviceDB::devices) {
         if (entry.productId != productId || entry.filters.empty())

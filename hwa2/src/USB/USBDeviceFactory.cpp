@@ -64,9 +64,12 @@ bool USBDeviceFactory::getDeviceInfoForOSHandleWithFilter(const USBDeviceOSHandl
 {
     switch (filter.m_type) {
     case eUSBDeviceTypeUSB:
-    case eUSBDeviceTypeDFU: return USBDevice::getDeviceInfoForOSHandle(handle, info, withStrings);
-    case eUSBDeviceTypeObrec: return FX2Device::getDeviceInfoForOSHandle(handle, info, withStrings);
-    case eUSBDeviceTypeHID: return HIDDevice::OSImpl::getHIDDeviceInfo(handle, info, true);
+    case eUSBDeviceTypeDFU:
+        return USBDevice::getDeviceInfoForOSHandle(handle, info, withStrings);
+    case eUSBDeviceTypeObrec:
+        return FX2Device::getDeviceInfoForOSHandle(handle, info, withStrings);
+    case eUSBDeviceTypeHID:
+        return HIDDevice::OSImpl::getHIDDeviceInfo(handle, info, true);
     }
     return false;
 }
@@ -133,9 +136,15 @@ void USBDeviceFactory::OSImpl::onDeviceAdded(const USBDeviceOSHandle& handle)
             // Unreadable ids stay 0 and so fail the test below.
             USBDevice::getDeviceInfoForOSHandle(handle, info, false);
             break;
-        case eUSBDeviceTypeObrec: FX2Device::getDeviceInfoForOSHandle(handle, info, false); break;
-        case eUSBDeviceTypeHID: HIDDevice::OSImpl::getHIDDeviceInfo(handle, info, false); break;
-        default: readable = false; break;
+        case eUSBDeviceTypeObrec:
+            FX2Device::getDeviceInfoForOSHandle(handle, info, false);
+            break;
+        case eUSBDeviceTypeHID:
+            HIDDevice::OSImpl::getHIDDeviceInfo(handle, info, false);
+            break;
+        default:
+            readable = false;
+            break;
         }
         if (!readable || (m_filter.m_vendorId != 0 && m_filter.m_vendorId != info.vendorId) ||
             (m_filter.m_productId != 0 && m_filter.m_productId != info.productId))

@@ -98,8 +98,9 @@ constexpr StatusText kStatusTexts[] = {
 const char* USBDevice::statusAsString(Status status)
 {
     const auto* end = std::end(kStatusTexts);
-    const auto* found = std::lower_bound(std::begin(kStatusTexts), end, status,
-                                         [](const StatusText& entry, Status code) { return entry.status < code; });
+    const auto* found =
+        std::lower_bound(std::begin(kStatusTexts), end, status,
+                         [](const StatusText& entry, Status code) { return entry.status < code; });
     return found != end && found->status == status ? found->text : "unknown";
 }
 

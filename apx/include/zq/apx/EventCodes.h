@@ -56,11 +56,26 @@ enum eEventCode : unsigned {
 };
 
 // The ranges the codes fall into; the widget toolkit's own pointer codes start at 100001.
-constexpr bool isPointerEvent(unsigned code) { return code >= 1000 && code <= 1099; }
-constexpr bool isKeyboardEvent(unsigned code) { return code >= 1100 && code <= 1199; }
-constexpr bool isCommandEvent(unsigned code) { return code >= 1200 && code <= 1299; }
-constexpr bool isDragDropEvent(unsigned code) { return code >= 1300 && code <= 1399; }
-constexpr bool isWindowEvent(unsigned code) { return code >= 1000000; }
+constexpr bool isPointerEvent(unsigned code)
+{
+    return code >= 1000 && code <= 1099;
+}
+constexpr bool isKeyboardEvent(unsigned code)
+{
+    return code >= 1100 && code <= 1199;
+}
+constexpr bool isCommandEvent(unsigned code)
+{
+    return code >= 1200 && code <= 1299;
+}
+constexpr bool isDragDropEvent(unsigned code)
+{
+    return code >= 1300 && code <= 1399;
+}
+constexpr bool isWindowEvent(unsigned code)
+{
+    return code >= 1000000;
+}
 
 // Modifier bits of key codes and of pointer and drag records.
 enum eModifier : uint32_t {

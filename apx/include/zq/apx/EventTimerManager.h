@@ -38,11 +38,13 @@ protected:
 };
 
 // Creates this platform's bridge (a GLib timeout on the default main context).
-std::unique_ptr<AbstractEventTimerManagerOsBridge> createEventTimerManagerOsBridge(EventTimerManager& manager);
+std::unique_ptr<AbstractEventTimerManagerOsBridge>
+createEventTimerManagerOsBridge(EventTimerManager& manager);
 
 class EventTimerManager {
 public:
-    using BridgeFactory = std::function<std::unique_ptr<AbstractEventTimerManagerOsBridge>(EventTimerManager&)>;
+    using BridgeFactory =
+        std::function<std::unique_ptr<AbstractEventTimerManagerOsBridge>(EventTimerManager&)>;
 
     EventTimerManager();
     explicit EventTimerManager(const BridgeFactory& makeBridge);

@@ -26,7 +26,8 @@ public:
     // subclass of the class named `superName`; false when that class is unknown.
     bool generateUniqueClass(const char* name, const char* superName);
     // An instance variable of `size` bytes aligned to 2^alignmentLog2.
-    bool addMemberVar(const char* name, unsigned long size, unsigned char alignmentLog2, const char* typeEncoding);
+    bool addMemberVar(const char* name, unsigned long size, unsigned char alignmentLog2,
+                      const char* typeEncoding);
     bool addMethod(SEL selector, IMP function, const char* typeEncoding);
     bool addProtocol(const char* protocolName);
     // Registers the class and stores it in the class variable; instances may be made after this.

@@ -44,7 +44,10 @@ struct Rect {
     {
         return left <= o.left && top <= o.top && right >= o.right && bottom >= o.bottom;
     }
-    constexpr bool contains(const Point& p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
+    constexpr bool contains(const Point& p) const
+    {
+        return p.x >= left && p.x < right && p.y >= top && p.y < bottom;
+    }
 
     // The common part; may be empty (and is then not normalised).
     constexpr Rect intersection(const Rect& o) const

@@ -22,7 +22,10 @@ public:
 
     void enter();
     void leave();
-    bool isOwnedByCaller() const { return m_owner.load(std::memory_order_relaxed) == std::this_thread::get_id(); }
+    bool isOwnedByCaller() const
+    {
+        return m_owner.load(std::memory_order_relaxed) == std::this_thread::get_id();
+    }
 
 private:
     void waitSemaphore();

@@ -11,8 +11,7 @@
 namespace ZQ::FND {
 namespace DETAIL {
 
-template <typename T>
-struct ListItem {
+template <typename T> struct ListItem {
     ListItem* m_pPrev;
     ListItem* m_pNext;
     T m_data;
@@ -22,8 +21,7 @@ struct ListItem {
     const T& getData() const { return m_data; }
 };
 
-template <typename T>
-class ListBase {
+template <typename T> class ListBase {
 public:
     using Item = ListItem<T>;
 
@@ -53,15 +51,13 @@ protected:
 };
 
 // The owning class frees the items (a region into its pool).
-template <typename T>
-class OwnerListImpl : public ListBase<T> {
+template <typename T> class OwnerListImpl : public ListBase<T> {
 protected:
     OwnerListImpl() = default;
     ~OwnerListImpl() = default;
 };
 
-template <typename T>
-class CountedListImpl : public OwnerListImpl<T> {
+template <typename T> class CountedListImpl : public OwnerListImpl<T> {
 public:
     std::int32_t getCount() const { return m_iCount; }
 

@@ -16,7 +16,8 @@ struct GetStatus {
 
     uint32_t pollTimeout() const
     {
-        return uint32_t(bwPollTimeout[0]) | uint32_t(bwPollTimeout[1]) << 8 | uint32_t(bwPollTimeout[2]) << 16;
+        return uint32_t(bwPollTimeout[0]) | uint32_t(bwPollTimeout[1]) << 8 |
+               uint32_t(bwPollTimeout[2]) << 16;
     }
 };
 static_assert(sizeof(GetStatus) == 6, "GETSTATUS is six bytes on the wire");

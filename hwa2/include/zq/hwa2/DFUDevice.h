@@ -53,13 +53,17 @@ public:
 
     // Walks a configuration descriptor of totalLength bytes for the DFU interface and its functional
     // descriptor. Without one, the mode and the functional fields become 0 (the interface number stays).
-    static void findDFUInterface(USB::DescriptorHeader const* first, unsigned int totalLength, tDFUInfo& info);
+    static void findDFUInterface(USB::DescriptorHeader const* first, unsigned int totalLength,
+                                 tDFUInfo& info);
 
 protected:
     tDFUInfo m_dfu;
 
 private:
-    bool isManifestationTolerant() const { return (m_dfu.bmAttributes & DFU::eAttributeManifestationTolerant) != 0; }
+    bool isManifestationTolerant() const
+    {
+        return (m_dfu.bmAttributes & DFU::eAttributeManifestationTolerant) != 0;
+    }
     bool willDetach() const { return (m_dfu.bmAttributes & DFU::eAttributeWillDetach) != 0; }
     Status sendRequest(uint8_t requestType, uint8_t request, uint16_t value, uint16_t length, void* data,
                        uint32_t& transferred);

@@ -5,11 +5,11 @@
 namespace ZQ::HWA2::TargetDeviceIds {
 
 // The maker's USB vendor id.
-constexpr unsigned short kVendorId = 0x2E7A;
+constexpr unsigned short kVendorId = 0x3A5C;
 
 // The Oskara T3 in application mode; the low four bits stay clear so that the DFU-mode id
 // below maps back to it with a mask.
-constexpr unsigned short kOskaraT3ProductId = 0x0140;
+constexpr unsigned short kOskaraT3ProductId = 0x0310;
 
 // The Oskara T3 while its boot loader runs.
 constexpr unsigned short kOskaraT3DFUProductId = (kOskaraT3ProductId & 0xFFF0) | 2;

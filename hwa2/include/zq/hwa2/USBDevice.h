@@ -48,10 +48,10 @@ public:
     bool isConnected() const { return m_bConnected; }
     // The information read by the last successful connect; a disconnect keeps it.
     const USBDeviceInfo& getDeviceInfo() const { return m_deviceInfo; }
-    const USBDeviceOSHandle& getOSHandle() const { return m_hService; }
 
     // Reads a found device's information without connecting an object.
-    static bool getDeviceInfoForOSHandle(const USBDeviceOSHandle& handle, USBDeviceInfo& info, bool withStrings);
+    static bool getDeviceInfoForOSHandle(const USBDeviceOSHandle& handle, USBDeviceInfo& info,
+                                         bool withStrings);
     static const char* statusAsString(Status status);
 
 private:

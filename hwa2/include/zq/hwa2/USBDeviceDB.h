@@ -12,9 +12,9 @@ namespace ZQ::HWA2 {
 class USBDeviceDB {
 public:
     struct Entry {
-        std::vector<const char*> names; // display name, short name, further variants
+        std::vector<const char*> names;              // display name, short name, further variants
         std::vector<const USBDeviceFilter*> filters; // the first carries the vendor id tested by lookups
-        std::uint16_t productId = 0; // 0 in the generic rows
+        std::uint16_t productId = 0;                 // 0 in the generic rows
         std::uint16_t secondId = 0;
         const char* layout = nullptr;
     };

@@ -28,10 +28,9 @@ public:
     bool initWithDeviceFilter(const USBDeviceFilter& filter, bool keepWatching);
     void deInit();
 
-    bool isWatching() const { return m_bWatching; }
-
-    static bool getDeviceInfoForOSHandleWithFilter(const USBDeviceOSHandle& handle, const USBDeviceFilter& filter,
-                                                   USBDeviceInfo& info, bool withStrings);
+    static bool getDeviceInfoForOSHandleWithFilter(const USBDeviceOSHandle& handle,
+                                                   const USBDeviceFilter& filter, USBDeviceInfo& info,
+                                                   bool withStrings);
 
 private:
     static OSImpl* createOSImpl(USBDeviceFactory* owner);

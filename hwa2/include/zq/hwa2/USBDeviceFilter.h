@@ -23,12 +23,13 @@ public:
     USBDeviceFilter(eUSBDeviceType type, const std::string& identifier, const char* osClass,
                     std::uint16_t vendorId, std::uint16_t productId);
 
-    bool getDeviceInfoForOSHandle(const USBDeviceOSHandle& handle, USBDeviceInfo& info, bool withStrings) const;
+    bool getDeviceInfoForOSHandle(const USBDeviceOSHandle& handle, USBDeviceInfo& info,
+                                  bool withStrings) const;
 
     eUSBDeviceType m_type;
-    std::string m_identifier; // driver interface GUID or a magic string; not read by this system
-    std::string m_osClass;    // "IOUSBDevice", "IOHIDDevice" or a driver class; empty matches nothing
-    std::uint16_t m_vendorId; // 0: any
+    std::string m_identifier;  // driver interface GUID or a magic string; not read by this system
+    std::string m_osClass;     // "IOUSBDevice", "IOHIDDevice" or a driver class; empty matches nothing
+    std::uint16_t m_vendorId;  // 0: any
     std::uint16_t m_productId; // 0: any
 };
 

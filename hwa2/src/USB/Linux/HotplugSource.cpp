@@ -153,9 +153,11 @@ std::unique_ptr<HotplugSource> HotplugSource::create(Handler handler)
 
     // Present devices are queued during this call and ignored later as already seen.
     const int registered = libusb_hotplug_register_callback(
-        context, static_cast<libusb_hotplug_event>(LIBUSB_HOTPLUG_EVENT_DEVICE_ARRIVED | LIBUSB_HOTPLUG_EVENT_DEVICE_LEFT),
-        LIBUSB_HOTPLUG_ENUMERATE, LIBUSB_HOTPLUG_MATCH_ANY, LIBUSB_HOTPLUG_MATCH_ANY, LIBUSB_HOTPLUG_MATCH_ANY,
-        &onHotplug, state, &state->callback);
+        context,
+        static_cast<libusb_hotplug_event>(LIBUSB_HOTPLUG_EVENT_DEVICE_ARRIVED |
+                                          LIBUSB_HOTPLUG_EVENT_DEVICE_LEFT),
+        LIBUSB_HOTPLUG_ENUMERATE, LIBUSB_HOTPLUG_MATCH_ANY, LIBUSB_HOTPLUG_MATCH_ANY,
+        LIBUSB_HOTPLUG_MATCH_ANY, &onHotplug, state, &state->callback);
     if (registered != LIBUSB_SUCCESS) {
         state->callback = 0;
         return nullptr;

@@ -69,13 +69,12 @@ bool USBDeviceFactory::OSImpl::platformScan()
 
 bool USBDeviceFactory::OSImpl::platformStartWatching()
 {
-    auto source = HotplugSource::create(
-        [this](const USBDeviceOSHandle& handle, bool arrived) {
-            if (arrived)
-                onDeviceAdded(handle);
-            else
-                onDeviceRemoved(handle);
-        });
+    auto source = HotplugSource::create([this](const USBDeviceOSHandle& handle, bool arrived) {
+        if (arrived)
+            onDeviceAdded(handle);
+        else
+            onDeviceRemoved(handle);
+    });
     if (!source)
         return false;
     m_watch.reset(new Watch{std::move(source)});

@@ -59,9 +59,9 @@ public:
     {
         if (!m_device)
             return USBDevice::kStatusNotConnected;
-        const int result = libusb_control_transfer(m_device, request.bmRequestType, request.bRequest, request.wValue,
-                                                   request.wIndex, static_cast<unsigned char*>(request.pData),
-                                                   request.wLength, LibUSB::kTransferTimeoutMs);
+        const int result = libusb_control_transfer(
+            m_device, request.bmRequestType, request.bRequest, request.wValue, request.wIndex,
+            static_cast<unsigned char*>(request.pData), request.wLength, LibUSB::kTransferTimeoutMs);
         if (result < 0)
             return LibUSB::statusFromError(result);
         request.wLenDone = static_cast<std::uint32_t>(result);

@@ -3,6 +3,7 @@
 
 #include "USB/HIDDevice.h"
 #include "USB/Linux/LibUSB.h"
+#include "zq/fnd/StringUtil.h"
 
 #include <dirent.h>
 
@@ -32,14 +33,15 @@ std::vector<std::string> entriesOf(const std::string& dir)
     return names;
 }
 
-// The first line of a sysfs attribute, without its newline.
+// The first line of a sysfs attribute, without its newline. Device strings are cleaned of
+// invalid UTF-8 before anything shows them.
 std::optional<std::string> readAttribute(const std::string& path)
 {
     std::ifstream in(path);
     std::string line;
     if (!in || !std::getline(in, line))
         return std::nullopt;
-    return line;
+    return FND::StringUtil::fromUTF_filter<char>(line);
 }
 
 std::optional<unsigned long> readNumber(const std::string& path, int base)
@@ -83,6 +85,7 @@ std::optional<HIDUevent> findHIDUevent(const std::string& deviceDir)
             HIDUevent uevent;
             std::string line;
             while (in && std::getline(in, line)) {
+                line = FND::StringUtil::fromUTF_filter<char>(line);
                 if (line.rfind("HID_ID=", 0) == 0)
                     uevent.id = line.substr(7);
                 else if (line.rfind("HID_NAME=", 0) == 0)

@@ -16,7 +16,8 @@ void* retained(void* device) noexcept
 
 USBDeviceOSHandle::USBDeviceOSHandle(void* platformDevice) noexcept : m_device(retained(platformDevice)) {}
 
-USBDeviceOSHandle::USBDeviceOSHandle(const USBDeviceOSHandle& other) noexcept : m_device(retained(other.m_device))
+USBDeviceOSHandle::USBDeviceOSHandle(const USBDeviceOSHandle& other) noexcept
+    : m_device(retained(other.m_device))
 {
 }
 

@@ -1,0 +1,23 @@
+#include "zq/testing/T3DeviceSettings.h"
+
+#include "zq/fw/OskaraT3Placeholder.h"
+#include "zq/hwa2/TargetDeviceIds.h"
+
+namespace ZQ {
+namespace Testing {
+
+char const* deviceModeName(DeviceMode mode)
+{
+    return mode == DeviceMode::Application ? "application" : "dfu";
+}
+
+T3DeviceSettings::T3DeviceSettings()
+    : vendorId(HWA2::TargetDeviceIds::kVendorId),
+      applicationProductId(HWA2::TargetDeviceIds::kOskaraT3ProductId),
+      expectedImage(FW::makeOskaraT3Placeholder())
+{
+    applicationFunctional.bmAttributes |= DfuFunctional::willDetach;
+}
+
+} // namespace Testing
+} // namespace ZQ

@@ -1,0 +1,20 @@
+# Runs `oskara-t3-emulator --report R -- dfu-util -l` and checks that dfu-util lists the emulated
+# device with its ids and serial number, and that the report says what the device went through.
+execute_process(COMMAND ${EMULATOR} --report ${REPORT} -- ${DFU_UTIL} -l
+                RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "emulator exited with ${status}:\n${output}\n${errors}")
+endif()
+set(expected "Found Runtime: [${VENDOR}:${PRODUCT}] ver=0144")
+string(FIND "${output}" "${expected}" at)
+string(FIND "${output}" "serial=\"T3A0012345\"" serialAt)
+if(at LESS 0 OR serialAt LESS 0)
+  message(FATAL_ERROR "dfu-util did not list the device with its ids and serial:\n${output}")
+endif()
+file(READ ${REPORT} report)
+string(JSON exitStatus GET "${report}" exitStatus)
+string(JSON mode GET "${report}" devices 0 finalMode)
+string(JSON descriptors GET "${report}" devices 0 requests get-descriptor)
+if(NOT exitStatus EQUAL 0 OR NOT mode STREQUAL "application" OR descriptors LESS 2)
+  message(FATAL_ERROR "unexpected report:\n${report}")
+endif()

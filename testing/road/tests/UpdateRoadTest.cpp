@@ -1,0 +1,175 @@
+// The wizard's road against the emulated Oskara T3, one row per misbehaviour, each run to its end.
+
+#include "LogLines.h"
+
+#include "zq/testing/EmulatedBus.h"
+#include "zq/testing/UpdateRoad.h"
+
+#include <gtest/gtest.h>
+
+using namespace ZQ::Testing;
+using Kind = RequestKind;
+
+namespace {
+
+enum class Retry {
+    None,       // the road ends where it stands
+    PowerCycle, // after a refused reset the user power-cycles the device into DFU mode and clicks RETRY
+};
+
+struct RoadCase {
+    char const* name;
+    void (*configure)(T3DeviceSettings&);
+    std::vector<std::string> faults;
+    char const* outcome;
+    Retry retry = Retry::None;
+    bool withDevice = true;
+};
+
+void asShipped(T3DeviceSettings&) {}
+void upToDate(T3DeviceSettings& s)
+{
+    s.revisionBefore = 0x145;
+}
+void notTolerant(T3DeviceSettings& s)
+{
+    s.dfuFunctional.bmAttributes &= ~DfuFunctional::manifestationTolerant;
+}
+void xmosSwitch(T3DeviceSettings& s)
+{
+    s.applicationFunctional.bmAttributes &= ~DfuFunctional::willDetach;
+}
+void slowToDFUMode(T3DeviceSettings& s)
+{
+    s.detachReenumerateMs = 4000;
+}
+void noTransferSize(T3DeviceSettings& s)
+{
+    s.dfuFunctional.wTransferSize = 0;
+}
+void transferSize8192(T3DeviceSettings& s)
+{
+    s.dfuFunctional.wTransferSize = 8192;
+}
+void slowReturn(T3DeviceSettings& s)
+{
+    s.returnReenumerateMs = 7000;
+}
+
+// With the default wTransferSize of 512 the image is 722 data blocks.
+std::vector<RoadCase> const kRoad = {
+    {"NoDevice", asShipped, {}, "no device", Retry::None, false},
+    {"AlreadyAtTheOfferedRevision", upToDate, {}, "no newer firmware"},
+    {"CleanUpdateTolerant", asShipped, {}, "success"},
+    {"CleanUpdateNotTolerant", notTolerant, {}, "success"},
+    {"CleanUpdateThroughTheXmosRequest", xmosSwitch, {}, "success"},
+    {"DetachStall", asShipped, {"stall:detach"}, "success", Retry::PowerCycle},
+    {"DetachIgnored", asShipped, {"ignore:detach"}, "success", Retry::PowerCycle},
+    {"XmosResetIntoDFUStall", xmosSwitch, {"stall:xmos-f2"}, "success", Retry::PowerCycle},
+    {"SlowReenumeration", slowToDFUMode, {}, "success", Retry::PowerCycle},
+    {"OtherSerialAfterReenumeration",
+     asShipped,
+     {"serial-after-reenum:T3B9999999"},
+     "success",
+     Retry::PowerCycle},
+    {"NoSerialAfterReenumeration", asShipped, {"no-serial-after-reenum"}, "success", Retry::PowerCycle},
+    {"DFUModeWithoutDFUInterface", asShipped, {"no-dfu-interface"}, "success", Retry::PowerCycle},
+    {"TransferSize0", noTransferSize, {}, "success", Retry::PowerCycle},
+    {"RefusedResetWithoutPowerCycle", asShipped, {"stall:detach"}, "not in update mode"},
+    {"TransferSize8192", transferSize8192, {}, "error -2"},
+    {"DnloadStallAtTheFirstBlock", asShipped, {"stall:dnload@1"}, "error -2"},
+    {"DnloadStallAtAMiddleBlock", asShipped, {"stall:dnload@361"}, "error -2"},
+    {"DnloadStallAtTheLastBlock", asShipped, {"stall:dnload@722"}, "error -2"},
+    {"GetStatusStall", asShipped, {"stall:getstatus@5"}, "error -2"},
+    {"GetStatusShort", asShipped, {"short:getstatus@5"}, "error -2"},
+    {"GetStatusBadStatus", asShipped, {"bstatus:3@5"}, "error -2"},
+    {"GetStatusErrorState", asShipped, {"bstate:10@5"}, "error -2"},
+    {"EndlessBusy", asShipped, {"endless-busy"}, "error -2"},
+    {"ClosingDnloadStall", asShipped, {"stall:closing-dnload"}, "error -2"},
+    {"GetStateStall", asShipped, {"stall:getstate"}, "error -2"},
+    {"UnplugAtABlock", asShipped, {"unplug-at-block:100"}, "error -2"},
+    {"XmosResetFromDFUStall", asShipped, {"stall:xmos-f3"}, "error 1"},
+    {"StaysInDFUMode", asShipped, {"stay-in-dfu"}, "error 1"},
+    {"ReturnsWithTheOldRevision", asShipped, {"old-revision"}, "error 1"},
+    {"SlowReturn", slowReturn, {}, "success"},
+};
+
+void PrintTo(RoadCase const& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class UpdateRoad : public ::testing::TestWithParam<RoadCase> {};
+
+TEST_P(UpdateRoad, EndsInItsOutcome)
+{
+    RoadCase const& c = GetParam();
+    EmulatedBus& bus = EmulatedBus::shared(); // before the first libusb call, with or without a device
+    T3DeviceSettings settings;
+    c.configure(settings);
+    FaultPlan faults;
+    for (std::string const& fault : c.faults)
+        faults.add(fault);
+    EmulatedDevice* device = c.withDevice ? &bus.addDevice(settings, faults) : nullptr;
+    EmulatedDevice* updated = device;
+
+    DFUDetailLines lines;
+    std::string steps;
+    UpdateRoadOutcome outcome;
+    {
+        ZQ::PX3UpdaterUpgradeLogic logic;
+        UpdateRoadOptions options;
+        options.print = [&](std::string const& line) { steps += line + "\n"; };
+        options.retries = c.retry == Retry::PowerCycle ? 1 : 0;
+        options.beforeRetry = [&](unsigned) {
+            // The same unit, power-cycled with its update button held: in DFU mode, behaving.
+            device->unplug();
+            T3DeviceSettings clean;
+            clean.serial = settings.serial;
+            clean.startMode = DeviceMode::Dfu;
+            updated = &bus.addDevice(clean);
+        };
+        outcome = runUpdateRoad(logic, options);
+    }
+    SCOPED_TRACE(steps + lines.text());
+    EXPECT_EQ(outcome.text(), c.outcome);
+    if (!updated)
+        return;
+
+    T3DeviceReport const report = updated->report();
+    SCOPED_TRACE(report.toJson(2));
+    if (outcome.kind == UpdateRoadOutcome::Kind::Success) {
+        EXPECT_TRUE(report.imageCommitted);
+        EXPECT_EQ(report.revision, 0x145);
+        EXPECT_EQ(report.finalMode, "application");
+        EXPECT_EQ(outcome.installedAfter, "1.4.5");
+    }
+    if (c.retry == Retry::PowerCycle) {
+        EXPECT_TRUE(steps.find("RETRY 1: connectInUpdateMode connected") != std::string::npos);
+        EXPECT_EQ(device->report().count(Kind::DfuDnload), 0u);
+    }
+    if (outcome.kind == UpdateRoadOutcome::Kind::NoNewerFirmware ||
+        outcome.kind == UpdateRoadOutcome::Kind::NotInUpdateMode) {
+        EXPECT_EQ(report.count(Kind::DfuDnload), 0u);
+        EXPECT_FALSE(report.imageCommitted);
+    }
+    if (outcome.kind == UpdateRoadOutcome::Kind::Error && outcome.error == -2) {
+        EXPECT_FALSE(report.imageCommitted);
+        if (report.finalMode == "unplugged") {
+            // Attempted on a device that has gone, so never received.
+            EXPECT_EQ(report.count(Kind::DfuAbort), 0u);
+            EXPECT_TRUE(lines.has("DFU_ABORT failed"));
+            EXPECT_TRUE(lines.has("XMOS_DFU_RESETFROMDFU failed"));
+        } else {
+            EXPECT_EQ(report.count(Kind::DfuAbort), 1u);
+            EXPECT_EQ(report.count(Kind::XmosResetFromDfu), 1u);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, UpdateRoad, ::testing::ValuesIn(kRoad),
+                         [](::testing::TestParamInfo<RoadCase> const& info) {
+                             return std::string(info.param.name);
+                         });
+
+} // namespace
