@@ -5,6 +5,7 @@
 #include "TestStreams.h"
 #include "zq/apx/Picture.h"
 #include "zq/apx/ResourceFacade.h"
+#include "zq/apx/StringCropper.h"
 #include "zq/fnd/CompiledResources.h"
 
 #include <gtest/gtest.h>
@@ -254,4 +255,10 @@ TEST(Font, MonochromeBitmapsBecomeFullCoverage)
     EXPECT_EQ(out.coverage[2], 255);
     EXPECT_EQ(out.coverage[size_t(out.pitch) + 1], 255);
     FT_Done_FreeType(library);
+}
+
+TEST(Font, CropperInItsDefaultStateKeepsTheText)
+{
+    auto font = makeFont(13);
+    EXPECT_EQ(StringCropper().cropString("abcabc", *font, 5), "abcabc");
 }
