@@ -27,9 +27,14 @@ BlockFunction chooseBlocks()
     return overRowBlocksPlain;
 }
 
-void overRow(const uint32_t* s, uint32_t* d, int w)
+BlockFunction blockKernel()
 {
     static const BlockFunction blocks = chooseBlocks();
+    return blocks;
+}
+
+void overRow(BlockFunction blocks, const uint32_t* s, uint32_t* d, int w)
+{
     for (int i = blocks(s, d, w); i < w; ++i)
         d[i] = blendOver(s[i], d[i]);
 }
@@ -78,14 +83,25 @@ uint32_t lerpPixel(uint32_t a, uint32_t b, uint32_t w)
 
 void alphaCompOver(const uint32_t* src, int srcStride, uint32_t* dst, int dstStride, int w, int h)
 {
+    const BlockFunction blocks = blockKernel();
     for (int y = 0; y < h; ++y)
-        overRow(src + size_t(y) * srcStride, dst + size_t(y) * dstStride, w);
+        overRow(blocks, src + size_t(y) * srcStride, dst + size_t(y) * dstStride, w);
 }
 
 void alphaCompOverColour(uint32_t colour, uint32_t* dst, int count, int step)
 {
-    for (int i = 0; i < count; ++i, dst += step)
-        *dst = blendOver(colour, *dst);
+    if (step != 1) {
+        for (int i = 0; i < count; ++i, dst += step)
+            *dst = blendOver(colour, *dst);
+        return;
+    }
+    // A row of colour copies composited in pieces, like any source row.
+    constexpr int kCopies = 16;
+    uint32_t copies[kCopies];
+    std::fill(copies, copies + kCopies, colour);
+    const BlockFunction blocks = blockKernel();
+    for (int i = 0; i < count; i += kCopies)
+        overRow(blocks, copies, dst + i, std::min(kCopies, count - i));
 }
 
 void resizeNearest(const uint32_t* src, int sw, int sh, uint32_t* dst, int dw, int dh)
