@@ -288,7 +288,9 @@ void Picture::drawLine(int x0, int y0, int x1, int y1, unsigned colour)
 
 void Picture::drawLineAA(float x0, float y0, float x1, float y1, unsigned colour)
 {
-    if (!m_data)
+    // Far-off or non-finite end points have no pixels to give and would overflow the integers.
+    constexpr float kFar = 1.0e7f;
+    if (!m_data || !(std::fabs(x0) < kFar && std::fabs(y0) < kFar && std::fabs(x1) < kFar && std::fabs(y1) < kFar))
         return;
     const Rect window = clipWindow();
     if (m_clipActive) {
@@ -341,7 +343,14 @@ void Picture::drawLineAA(float x0, float y0, float x1, float y1, unsigned colour
     plot(i1, q, ((L - rem(V)) * A / L) * G / L);
     plot(i1, q + 1, (rem(V) * A / L) * G / L);
 
-    for (int64_t i = i0 + 1; i < i1; ++i) {
+    // Positions outside the window's extent on the major axis are never drawn: skip them
+    // instead of walking a long line pixel by pixel.
+    const int64_t windowFirst = yMajor ? window.top : window.left;
+    const int64_t windowEnd = yMajor ? window.bottom : window.right;
+    const int64_t first = std::max(i0 + 1, windowFirst);
+    const int64_t end = std::min(i1, windowEnd);
+    U += (first - i0 - 1) * R;
+    for (int64_t i = first; i < end; ++i) {
         U += R;
         q = U / L;
         plot(i, q, (L - rem(U)) * A / L);

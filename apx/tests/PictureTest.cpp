@@ -152,6 +152,11 @@ TEST(Picture, LongAntiAliasedLinesStayOnTheirPath)
     EXPECT_EQ(p->getPixel(15999, 1), 0xFFFFFFFFu);
     EXPECT_EQ(p->getPixel(8000, 0), 0u);
     EXPECT_EQ(p->getPixel(8000, 2), 0u);
+    // Clipped to a few pixels, a line of a million pixels costs no more than those.
+    p->setClipRect(Rect{100, 0, 104, 3});
+    p->drawLineAA(-1.0e6f, 0, 1.0e6f, 2, 0xFF00FF00);
+    EXPECT_EQ(p->getPixel(102, 1) & 0xFF00, 0xFF00u);
+    p->drawLineAA(std::nanf(""), 0, 5, 5, 0xFFFFFFFF); // no pixels, and no undefined conversions
 }
 
 TEST(Picture, ClippedLinesEqualUnclippedLinesMaskedByTheClip)
