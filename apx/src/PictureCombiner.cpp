@@ -4,6 +4,7 @@
 #include "PixelBlend.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace ZQ::APX {
 
@@ -48,15 +49,24 @@ private:
     Rect m_clip;
 };
 
-template <typename PixelRule>
-void combineEachPixel(Picture& dst, const Rect& area, const Picture& src, Point srcPos, PixelRule rule)
+// Runs a pixel rule over an area, four pixels at a time where it can.
+template <typename Rule4, typename Rule1>
+void combineEachPixel(Picture& dst, const Rect& area, const Picture& src, Point srcPos, Rule4 rule4, Rule1 rule1)
 {
     const int w = area.right - area.left;
     for (int row = area.top; row < area.bottom; ++row) {
         uint32_t* d = dst.pixelAddress(area.left, row);
         const uint32_t* s = src.pixelAddress(srcPos.x, srcPos.y + (row - area.top));
-        for (int i = 0; i < w; ++i)
-            d[i] = rule(s[i], d[i]);
+        int i = 0;
+        for (; i + 4 <= w; i += 4) {
+            DETAIL::Pixels4 sv, dv;
+            std::memcpy(&sv, s + i, sizeof sv);
+            std::memcpy(&dv, d + i, sizeof dv);
+            const DETAIL::Pixels4 out = rule4(sv, dv);
+            std::memcpy(d + i, &out, sizeof out);
+        }
+        for (; i < w; ++i)
+            d[i] = rule1(s[i], d[i]);
     }
 }
 
@@ -72,17 +82,24 @@ void CopySource::combineArea(Picture& dst, Rect dstArea, const Picture& src, Poi
 
 void BlendUsingAlpha::combineArea(Picture& dst, Rect dstArea, const Picture& src, Point srcPos) const
 {
-    combineEachPixel(dst, dstArea, src, srcPos, [](uint32_t s, uint32_t d) {
-        return DETAIL::mixChannels(s, d, DETAIL::productWeight(s >> 24, d >> 24));
-    });
+    combineEachPixel(
+        dst, dstArea, src, srcPos,
+        [](DETAIL::Pixels4 s, DETAIL::Pixels4 d) {
+            return DETAIL::mixChannels4(s, d, DETAIL::productWeight4(s >> 24, d >> 24));
+        },
+        [](uint32_t s, uint32_t d) { return DETAIL::mixChannels(s, d, DETAIL::productWeight(s >> 24, d >> 24)); });
 }
 
 void DyeUsingAlphaMask::combineArea(Picture& dst, Rect dstArea, const Picture& src, Point srcPos) const
 {
     const uint32_t dye = m_colour;
-    combineEachPixel(dst, dstArea, src, srcPos, [dye](uint32_t s, uint32_t d) {
-        return DETAIL::mixChannels(dye, d, DETAIL::productWeight(s >> 24, dye >> 24));
-    });
+    const DETAIL::Pixels4 dye4 = {dye, dye, dye, dye};
+    combineEachPixel(
+        dst, dstArea, src, srcPos,
+        [dye4](DETAIL::Pixels4 s, DETAIL::Pixels4 d) {
+            return DETAIL::mixChannels4(dye4, d, DETAIL::productWeight4(s >> 24, dye4 >> 24));
+        },
+        [dye](uint32_t s, uint32_t d) { return DETAIL::mixChannels(dye, d, DETAIL::productWeight(s >> 24, dye >> 24)); });
 }
 
 } // namespace PictureCombinerFunctors
