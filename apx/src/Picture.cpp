@@ -100,7 +100,8 @@ int Picture::getAnimationHeight() const
 
 Rect Picture::drawingArea() const
 {
-    return Rect{std::max(-m_origin.x, 0), std::max(-m_origin.y, 0), m_width - m_origin.x, m_height - m_origin.y};
+    return Rect{std::max(-m_origin.x, 0), std::max(-m_origin.y, 0), m_width - m_origin.x,
+                m_height - m_origin.y};
 }
 
 Rect Picture::clipWindow() const
@@ -227,8 +228,7 @@ namespace PICTURE_DETAIL {
 
 // Bresenham from (x0, y0) towards (x1, y1), end point excluded. With a window, pixels outside
 // it are skipped and the walk ends once the line has left it again.
-template <typename Plot>
-void drawLineBresenham(int x0, int y0, int x1, int y1, const Rect* window, Plot plot)
+template <typename Plot> void drawLineBresenham(int x0, int y0, int x1, int y1, const Rect* window, Plot plot)
 {
     const int dx = std::abs(x1 - x0);
     const int dy = std::abs(y1 - y0);
@@ -290,7 +290,8 @@ void Picture::drawLineAA(float x0, float y0, float x1, float y1, unsigned colour
 {
     // Far-off or non-finite end points have no pixels to give and would overflow the integers.
     constexpr float kFar = 1.0e7f;
-    if (!m_data || !(std::fabs(x0) < kFar && std::fabs(y0) < kFar && std::fabs(x1) < kFar && std::fabs(y1) < kFar))
+    if (!m_data ||
+        !(std::fabs(x0) < kFar && std::fabs(y0) < kFar && std::fabs(x1) < kFar && std::fabs(y1) < kFar))
         return;
     const Rect window = clipWindow();
     if (m_clipActive) {
@@ -436,7 +437,8 @@ void Picture::copyAreaUC(int x, int y, int w, int h, const Picture& src, int sx,
 {
     if (w <= 0 || h <= 0)
         return;
-    const uint32_t* from = src.m_data.get() + size_t(sy + src.m_origin.y) * src.m_width + (sx + src.m_origin.x);
+    const uint32_t* from =
+        src.m_data.get() + size_t(sy + src.m_origin.y) * src.m_width + (sx + src.m_origin.x);
     uint32_t* to = pixelAddress(x, y);
     if (!src.hasAlphaChannel()) {
         for (int row = 0; row < h; ++row)

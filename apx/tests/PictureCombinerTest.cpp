@@ -91,9 +91,9 @@ TEST(PictureCombiner, NineSliceTilesEdgesAndCentreAtAnyOffset)
         for (int y = 0; y < 60; ++y)
             for (int x = 0; x < 80; ++x) {
                 const bool inside = x >= d.left && x < d.right && y >= d.top && y < d.bottom;
-                const uint32_t expected =
-                    inside ? sourceColour(nineSliceSource(x - d.left, dw, 30, 10), nineSliceSource(y - d.top, dh, 30, 10))
-                           : kBackground;
+                const uint32_t expected = inside ? sourceColour(nineSliceSource(x - d.left, dw, 30, 10),
+                                                                nineSliceSource(y - d.top, dh, 30, 10))
+                                                 : kBackground;
                 ASSERT_EQ(dst->getPixel(x, y), expected) << x << "," << y << " in " << dw << "x" << dh;
             }
         EXPECT_FALSE(dst->isClipActive());
@@ -112,7 +112,8 @@ TEST(PictureCombiner, ClipCutsTheTilingWithoutMovingIt)
         for (int x = 0; x < 50; ++x) {
             const bool inside = x >= 13 && y >= 2 && y < 28;
             const uint32_t expected =
-                inside ? sourceColour(nineSliceSource(x, 50, 30, 10), nineSliceSource(y, 30, 30, 10)) : kBackground;
+                inside ? sourceColour(nineSliceSource(x, 50, 30, 10), nineSliceSource(y, 30, 30, 10))
+                       : kBackground;
             ASSERT_EQ(dst->getPixel(x, y), expected) << x << "," << y;
         }
     // The clip in force before is back.

@@ -165,8 +165,9 @@ TEST(Picture, ClippedLinesEqualUnclippedLinesMaskedByTheClip)
     struct Line {
         float x0, y0, x1, y1;
     };
-    const Line lines[] = {{0, 0, 29, 23}, {29, 1, 2, 22}, {15, 0, 15, 23}, {0, 12, 29, 12},
-                          {3, 20, 26, 4}, {1.5f, 2.25f, 27.75f, 18.5f}, {12, 2, 18, 22}};
+    const Line lines[] = {{0, 0, 29, 23},  {29, 1, 2, 22}, {15, 0, 15, 23},
+                          {0, 12, 29, 12}, {3, 20, 26, 4}, {1.5f, 2.25f, 27.75f, 18.5f},
+                          {12, 2, 18, 22}};
     for (const Line& l : lines) {
         for (bool aa : {false, true}) {
             auto full = makePicture(30, 24, 0xFF000000);

@@ -15,8 +15,7 @@ namespace {
 // can be off, so truncating the float product gives the exact quotient. The one product that
 // passes 2^16, f * d / 255, is split as f = 255 fq + fr first. Written with the compiler's
 // vector types, so the same code is built for plain x86-64 and for AVX2 (chosen at run time).
-template <int N>
-struct Lanes {
+template <int N> struct Lanes {
     typedef uint32_t U __attribute__((vector_size(4 * N)));
     typedef int32_t I __attribute__((vector_size(4 * N)));
     typedef float F __attribute__((vector_size(4 * N)));
@@ -24,14 +23,12 @@ struct Lanes {
 
 #define ZQ_ALWAYS_INLINE inline __attribute__((always_inline))
 
-template <int N>
-ZQ_ALWAYS_INLINE typename Lanes<N>::F toFloat(typename Lanes<N>::U v)
+template <int N> ZQ_ALWAYS_INLINE typename Lanes<N>::F toFloat(typename Lanes<N>::U v)
 {
     return __builtin_convertvector(__builtin_convertvector(v, typename Lanes<N>::I), typename Lanes<N>::F);
 }
 
-template <int N>
-ZQ_ALWAYS_INLINE typename Lanes<N>::F truncated(typename Lanes<N>::F v)
+template <int N> ZQ_ALWAYS_INLINE typename Lanes<N>::F truncated(typename Lanes<N>::F v)
 {
     return __builtin_convertvector(__builtin_convertvector(v, typename Lanes<N>::I), typename Lanes<N>::F);
 }
@@ -68,8 +65,7 @@ ZQ_ALWAYS_INLINE typename Lanes<N>::U blendOverN(typename Lanes<N>::U s, typenam
 }
 
 // Opaque and fully transparent sources, the common case in skin pictures, skip the arithmetic.
-template <int N>
-ZQ_ALWAYS_INLINE void overN(const uint32_t* src, uint32_t* dst)
+template <int N> ZQ_ALWAYS_INLINE void overN(const uint32_t* src, uint32_t* dst)
 {
     using U = typename Lanes<N>::U;
     U s, d;
@@ -96,8 +92,7 @@ ZQ_ALWAYS_INLINE void overN(const uint32_t* src, uint32_t* dst)
 
 // Composites the pixels of a row that fill blocks of N, then of four; returns how many that
 // was (the caller does the last few one by one).
-template <int N>
-ZQ_ALWAYS_INLINE int overRowBlocks(const uint32_t* s, uint32_t* d, int w)
+template <int N> ZQ_ALWAYS_INLINE int overRowBlocks(const uint32_t* s, uint32_t* d, int w)
 {
     int i = 0;
     for (; i + N <= w; i += N)
