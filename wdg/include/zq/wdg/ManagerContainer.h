@@ -71,11 +71,15 @@ public:
                           const APX::PictureProperties& properties, float scale);
 
 private:
-    std::shared_ptr<const APX::Picture> loadCachedPicture(const std::string& name,
-                                                          const APX::PictureProperties& properties, float scale);
-    std::shared_ptr<FND::Stream> openBundleResource(const std::string& name, const std::string& fileName,
+    std::shared_ptr<const APX::Picture>
+    loadCachedPicture(const std::string& name, const APX::PictureProperties& properties, float scale);
+    void readPicture(std::shared_ptr<APX::Picture>& out, const std::string& name,
+                     const APX::PictureProperties& properties, float scale);
+    // given: the name as asked for; fileName: the same with "/" made ":".
+    std::shared_ptr<FND::Stream> openBundleResource(const std::string& given, const std::string& fileName,
                                                     eResourceType type, bool log);
-    std::shared_ptr<FND::Stream> openSkinResource(const std::string& fileName, eResourceType type, bool log);
+    std::shared_ptr<FND::Stream> openSkinResource(const std::string& given, const std::string& fileName,
+                                                  eResourceType type, bool log);
 
     eResourceLocation m_resourceLocation = eLocationUndecided;
     FND::FileName m_skinFolder;
