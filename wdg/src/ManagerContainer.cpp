@@ -101,7 +101,10 @@ void ManagerContainer::checkResourcesLocation()
         return;
     const boost::filesystem::path& bundlePath = FND::getCurrentBundlePath();
     if (!bundlePath.empty()) {
-        const FND::FileName beside(bundlePath.parent_path() / "");
+        std::string parent = bundlePath.parent_path().string();
+        if (parent.empty() || parent.back() != '/')
+            parent += '/'; // a folder name
+        const FND::FileName beside{boost::filesystem::path(parent)};
         if (findSkinIn(beside, m_skinFolder)) {
             m_resourceLocation = eLocationSkinFolder;
             return;
