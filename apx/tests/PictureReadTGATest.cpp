@@ -91,7 +91,8 @@ TEST(PictureReadTGA, RunLengthAtEveryDepthMixesRawAndRunPackets)
         tga.data.insert(tga.data.end(), d.b.begin(), d.b.end());
         Picture p;
         ASSERT_TRUE(decode(tga, p)) << int(d.depth);
-        EXPECT_EQ(picturePixels(p), (std::vector<uint32_t>{d.pa, d.pb, d.pb, d.pb, d.pb, d.pb})) << int(d.depth);
+        EXPECT_EQ(picturePixels(p), (std::vector<uint32_t>{d.pa, d.pb, d.pb, d.pb, d.pb, d.pb}))
+            << int(d.depth);
         EXPECT_EQ(p.hasAlphaChannel(), d.depth != 24) << int(d.depth) << ": 32-bit alpha 0x80, or a 16-bit 0";
     }
 }
@@ -197,7 +198,8 @@ TEST(PictureReadDetect, TriesPNGThenJPEGThenTGA)
         ASSERT_TRUE(p.readDetect(in.stream(), PictureProperties::eOrientationVertical, true));
         EXPECT_EQ(p.getWidth(), width ? width : 2);
     }
-    const std::vector<uint8_t> gif = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const std::vector<uint8_t> gif = {'G',  'I', 'F', '8', '9', 'a', 1, 0, 1, 0,
+                                      0x80, 0,   0,   0,   0,   0,   0, 0, 0, 0};
     BytesStream in(gif);
     Picture p;
     EXPECT_FALSE(p.readDetect(in.stream(), PictureProperties::eOrientationVertical, true));
