@@ -281,9 +281,12 @@ T3DeviceModel::Reply T3DeviceModel::dfuRequest(RequestKind kind, ControlSetup co
         switch (m_state) {
         case dfuDNLOAD_SYNC:
         case dfuDNBUSY:
+            if (m_state == dfuDNBUSY && now < m_busyUntil)
+                ++m_earlyPolls;
             if (m_faults.has(Fault::Type::EndlessBusy) || m_busyLeft > 0) {
                 m_busyLeft -= m_busyLeft > 0 ? 1 : 0;
                 m_state = dfuDNBUSY;
+                m_busyUntil = now + ms(m_settings.pollTimeoutMs);
                 return statusReply(m_settings.pollTimeoutMs);
             }
             m_state = dfuDNLOAD_IDLE;
@@ -587,6 +590,7 @@ T3DeviceReport T3DeviceModel::report()
     report.lastDownloadMatched = m_lastDownloadMatched;
     report.lastDownloadSha256 = m_lastDownloadSha;
     report.manifestations = m_manifestations;
+    report.earlyStatusPolls = m_earlyPolls;
     report.enumerations = m_enumerations;
     report.requests = m_counts;
     return report;

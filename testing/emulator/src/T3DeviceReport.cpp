@@ -57,6 +57,7 @@ std::string T3DeviceReport::toJson(int indent) const
     field("committedSha256", committedSha256.empty() ? "null" : quoted(committedSha256));
     field("manifestations", std::to_string(manifestations));
     field("enumerations", std::to_string(enumerations));
+    field("earlyStatusPolls", std::to_string(earlyStatusPolls));
     json += pad + "  \"lastDownload\": {\"bytes\": " + std::to_string(lastDownloadBytes) +
             ", \"blocks\": " + std::to_string(lastDownloadBlocks) +
             ", \"contiguous\": " + boolean(lastDownloadContiguous) +

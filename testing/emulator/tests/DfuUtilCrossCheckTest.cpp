@@ -176,6 +176,7 @@ TEST_P(DfuUtilDownload, CommitsTheImageAndUploadReadsItBack)
     EXPECT_TRUE(report.imageCommitted);
     EXPECT_EQ(report.committedSha256, sha256Hex(s_image.data(), s_image.size()));
     EXPECT_EQ(report.revision, 0x0145);
+    EXPECT_EQ(report.earlyStatusPolls, 0u);
     // Not tolerant: dfu-util resets the device waiting for it. Without will-detach: the reset
     // after DETACH is what sends the device into DFU mode.
     EXPECT_EQ(report.count(RequestKind::BusReset),

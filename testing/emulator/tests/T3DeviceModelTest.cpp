@@ -195,6 +195,7 @@ TEST_F(T3DeviceModelTest, ToleratedDownloadOfTheExpectedImageCommitsTheNewRevisi
     EXPECT_EQ(report.lastDownloadBlocks, 722u);
     EXPECT_EQ(report.committedSha256, sha256Hex(m_image.data(), m_image.size()));
     EXPECT_EQ(report.count(RequestKind::DfuGetStatus), 722u * 2 + 2) << "one busy round per block";
+    EXPECT_EQ(report.earlyStatusPolls, 0u);
 
     // Back in application mode the device shows the new revision.
     ASSERT_EQ(request(0x21, 0xF3, 0, 0).kind, Reply::Kind::Data);
@@ -353,6 +354,7 @@ TEST_F(T3DeviceModelTest, DeviceFaultsChangeWhatTheDeviceDoes)
     ASSERT_EQ(dnload(0, std::vector<unsigned char>(512)).kind, Reply::Kind::Data);
     for (int i = 0; i < 100; ++i)
         ASSERT_EQ(getStatus().data[4], dfuDNBUSY);
+    EXPECT_EQ(m_model->report().earlyStatusPolls, 99u) << "polled without waiting bwPollTimeout";
 
     withFault("stuck-in-manifest");
     toDfuMode();

@@ -134,6 +134,8 @@ private:
     bool m_contiguous = true;
     unsigned m_blocks = 0;
     unsigned m_busyLeft = 0;
+    TimePoint m_busyUntil{}; // a host should not poll again before this
+    unsigned m_earlyPolls = 0;
     std::size_t m_uploadOffset = 0;
     std::vector<unsigned char> m_installed;
 

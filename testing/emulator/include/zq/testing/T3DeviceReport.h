@@ -24,6 +24,7 @@ struct T3DeviceReport {
     bool lastDownloadMatched = false;
     std::string lastDownloadSha256;
     unsigned manifestations = 0;
+    unsigned earlyStatusPolls = 0; // GETSTATUS in dfuDNBUSY before the bwPollTimeout it was given
     unsigned enumerations = 0;
     std::array<unsigned, requestKindCount> requests{};
 
