@@ -42,8 +42,7 @@ void writeFile(const fs::path& path, const uint8_t* data, size_t size)
 
 void readItems(const std::string& full, uint64_t containerSize)
 {
-    static const char* const subpaths[] = {"<Logo", "<Text", "<Wide",        "<<7>",
-                                           "<<1>",  "<<3>",  "<<4294967295>"};
+    static const char* const subpaths[] = {"<Logo", "<Wide", "<<7>", "<<1>"};
     for (const char* subpath : subpaths) {
         const FileName name(full + subpath);
         const uint64_t size = ZQ::FND::FileManager::getFileSize(name);

@@ -1,8 +1,8 @@
 #include "zq/fnd/FileContainerStorage.h"
 
 #include "ContainerLayout.h"
+#include "FileSystemOS.h"
 #include "zq/fnd/DebugTrace.h"
-#include "zq/fnd/FileManager.h"
 #include "zq/fnd/FileTypeManager.h"
 #include "zq/fnd/StringUtil.h"
 
@@ -117,6 +117,7 @@ void FileContainerStorage::setRootFilePath(const std::string& full)
     // A text without a folder still names a file (in the current folder).
     m_folder = colon == std::string::npos ? std::string() : full.substr(0, colon + 1);
     m_baseName = colon == std::string::npos ? full : full.substr(colon + 1);
+    m_partSystemPaths.clear();
     m_extension.clear();
     const size_t dot = m_baseName.rfind('.');
     if (dot != std::string::npos) {
@@ -165,8 +166,10 @@ bool FileContainerStorage::open(const FileName& name, eAccessMode access, bool, 
         if (partHeader != headers.end() && !partCountOf(*partHeader, parts))
             return openFailed(fmt::format("Error: open failed - part count (existing file: {0}).", full));
         growSlots(parts);
-        const bool existingItem = subpath.empty() || FileContainer::isContainerFileContent(name, subpath);
-        if ((!writing || existingItem) && !queryDataIntegrity())
+        // A new item is about to be written into the container: its tables need not be whole yet.
+        const bool newItem =
+            writing && !subpath.empty() && !FileContainer::isContainerFileContent(name, subpath);
+        if (!newItem && !queryDataIntegrity())
             return openFailed(
                 fmt::format("Error: open failed - integrity check (existing file: {0}).", full));
         if (!openPart(0))
@@ -233,6 +236,7 @@ void FileContainerStorage::close()
     m_folder.clear();
     m_baseName.clear();
     m_extension.clear();
+    m_partSystemPaths.clear();
     m_currentSubpath.clear();
     m_fileType = nullptr;
     m_sizeAtOpen = 0;
@@ -252,7 +256,11 @@ int64_t FileContainerStorage::getPartSize(int i)
 {
     if (!isOpen())
         return 0;
-    return static_cast<int64_t>(FileManager::getFileSize(FileName(getPartFilePath(i))));
+    // Sizes are asked for on every read and seek: the part's path is made once, its size read anew.
+    auto path = m_partSystemPaths.find(i);
+    if (path == m_partSystemPaths.end())
+        path = m_partSystemPaths.emplace(i, FileName(getPartFilePath(i)).getSystemPath(false, true)).first;
+    return static_cast<int64_t>(DETAIL::OS::getFileSize(path->second));
 }
 
 bool FileContainerStorage::getPartIndexForPosition(int64_t position, int64_t& partIndex, int64_t& partStart)

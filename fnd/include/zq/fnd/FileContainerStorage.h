@@ -9,6 +9,7 @@
 #include "zq/fnd/MultiPartStorage.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,8 @@ private:
     eLockingMode m_lockingMode = eNoLock;
     // Where each kept meta header was read, so that an update writes it back in its place.
     std::vector<uint64_t> m_metaHeaderPositions;
+    // The POSIX path of each part file asked about, made once per open.
+    std::map<int, std::string> m_partSystemPaths;
 };
 
 } // namespace ZQ::FND
