@@ -280,7 +280,9 @@ bool FileContainerStorage::getPartIndexForPosition(int64_t position, int64_t& pa
         return true;
     }
     int64_t start = first;
-    for (int i = 1; writing || i < getSlotCount(); ++i) {
+    // Writing may add parts, but never more than a container may name.
+    const int parts = writing ? static_cast<int>(Layout::kMaxPartCount) : getSlotCount();
+    for (int i = 1; i < parts; ++i) {
         const int64_t size = sizeOf(i);
         int64_t end = 0;
         if (size <= 0 || __builtin_add_overflow(start, size, &end))
