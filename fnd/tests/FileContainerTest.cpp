@@ -169,6 +169,25 @@ TEST_F(FileContainerTest, SubpathsThatNameNoItemFail)
     EXPECT_EQ(container.getSlotCount(), 0);
 }
 
+TEST_F(FileContainerTest, AnItemLevelReadsTheTablesOfItsOwnContent)
+{
+    const std::string inner = ContainerBuilder().table(kTwoItems).bytes();
+    const ContainerTable outer{
+        false, false, {{"Inner", 1, 1, inner}, {"After", 2, 1, "after the inner container"}}};
+    const ContainerBuilder builder = ContainerBuilder().table(outer);
+    FileContainerStorage container;
+    ASSERT_TRUE(
+        container.open(FileName(write(builder.bytes()) + "<Inner"), IStorage::eRead, false, INT64_MAX));
+    ZQ::FND::FileContainerParser* level = container.getChild();
+    ASSERT_NE(level, nullptr);
+    EXPECT_TRUE(level->getAvailableContentTocs()) << "the inner table ends where the item ends";
+    ASSERT_EQ(level->getTables().size(), 1u);
+    EXPECT_EQ(level->getTables()[0].offset, builder.dataOffset(0));
+    EXPECT_EQ(level->getTables()[0].count, 2u);
+    Info info;
+    EXPECT_FALSE(level->getContentInfoOfItem("Logo", kAny, info)) << "only the root answers lookups";
+}
+
 TEST_F(FileContainerTest, APlainFileOpensWholeWithoutSubpath)
 {
     const std::string full = write("plain bytes, no container", {}, "plain.txt");

@@ -58,6 +58,8 @@ public:
     // "<" + root name + "<" + ... + "<" + this level's item name; true when that grew by more than "<".
     virtual bool getContentFullSubpath(std::string& out) const;
 
+    // The tables of this level, as far as getAvailableContentTocs has read them.
+    const std::vector<tTocTableInfo>& getTables() const { return m_tables; }
     const tContentParseInfo& getItem() const { return m_item; }
     const FileContentRange& getRange() const { return m_range; }
     const std::string& getSubpath() const { return m_subpath; }

@@ -66,7 +66,6 @@ public:
     uint32_t getPartHeaderValue() const { return m_partHeaderValue; }
     uint32_t getHeaderFlags() const { return m_headerFlags; }
     int64_t getSizeAtOpen() const { return m_sizeAtOpen; }
-    const std::vector<tTocTableInfo>& getTables() const { return m_tables; }
     const std::vector<FileContainer::tMetaHeader>& getMetaHeaders() const { return m_metaHeaders; }
 
 private:
