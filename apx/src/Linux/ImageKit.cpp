@@ -21,7 +21,7 @@ int overRowBlocksPlain(const uint32_t* s, uint32_t* d, int w)
 BlockFunction chooseBlocks()
 {
 #if defined(ZQ_HAVE_AVX2_KERNEL)
-    if (__builtin_cpu_supports("avx2"))
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))
         return overRowBlocksAVX2;
 #endif
     return overRowBlocksPlain;

@@ -104,7 +104,7 @@ template <int N> ZQ_ALWAYS_INLINE int overRowBlocks(const uint32_t* s, uint32_t*
 
 } // namespace
 
-// The AVX2 build of overRowBlocks<8>; call only where the processor has AVX2.
+// The AVX2 build of overRowBlocks<8>; call only where the processor has AVX2 and FMA.
 int overRowBlocksAVX2(const uint32_t* s, uint32_t* d, int w);
 
 } // namespace ZQ::APX::DETAIL::ImageKit
