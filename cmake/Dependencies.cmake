@@ -16,3 +16,5 @@ pkg_check_modules(UMOCKDEV IMPORTED_TARGET umockdev-1.0)
 pkg_check_modules(XTST IMPORTED_TARGET xtst x11)
 find_package(GTest REQUIRED)
 find_package(benchmark QUIET)
+# The toolkit's default font, compiled into the program (fonts-dejavu-core).
+find_file(ZQ_DEFAULT_FONT_FILE DejaVuSans.ttf PATHS /usr/share/fonts/truetype/dejavu NO_DEFAULT_PATH REQUIRED)
