@@ -243,7 +243,6 @@ TEST(PictureCombiner, TranslucentNineSliceComposesEachSourcePixelOnce)
             if (x >= 13 && y >= 3 && x < 67 && y < 37) {
                 const int sx = nineSliceSource(x, 67, 30, 10), sy = nineSliceSource(y, 37, 30, 10);
                 auto one = makeDestination(1, 1, 0x80405060);
-                one->getPixels()[0] = 0x80405060;
                 auto pixel = makeDestination(1, 1, src->getPixel(sx, sy));
                 pixel->setAlphaChannel(true);
                 one->copyAreaUC(0, 0, 1, 1, *pixel, 0, 0);
