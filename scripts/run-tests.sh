@@ -37,8 +37,7 @@ ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1 \
 # and the result. Only the road's test programs are built there.
 cmake -S . -B build-tsan -G Ninja -DZQ_TSAN=ON -DZQ_BENCH=OFF >/dev/null
 cmake --build build-tsan -j"$jobs" --target road_tests update_worker_tests
-TSAN_OPTIONS=suppressions=$PWD/testing/road/tsan.supp:halt_on_error=1 \
-  ctest --test-dir build-tsan --output-on-failure -j"$jobs" -R '^(Table/UpdateRoad|UpdateWorker|UpdateLogicConnection)\.'
+ctest --test-dir build-tsan --output-on-failure -j"$jobs" -R '^(Table/UpdateRoad|UpdateWorker|UpdateLogicConnection)\.'
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DZQ_FUZZ=ON -DZQ_SANITIZE=ON -DZQ_BENCH=OFF >/dev/null
 cmake --build build-fuzz -j"$jobs" --target fuzzers
