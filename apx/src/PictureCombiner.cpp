@@ -1,10 +1,12 @@
 #include "zq/apx/PictureCombiner.h"
 
+#include "Linux/ImageKit.h"
 #include "NineSlice.h"
 #include "PixelBlend.h"
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 namespace ZQ::APX {
 
@@ -156,6 +158,19 @@ void PictureCombiner<F>::combineAndRepeatSourceUnclipped(int x, int y, int w, in
 {
     if (w <= 0 || h <= 0 || sw <= 0 || sh <= 0)
         return;
+    if constexpr (std::is_same_v<F, PictureCombinerFunctors::CopySource>) {
+        // Translucent tiles are composited a whole destination row at a time: the same pixels
+        // as piece by piece, without the cost of many narrow pieces.
+        if (src.hasAlphaChannel() && !src.getUseLegacyAlphaCompositing() &&
+            !m_dst.getUseLegacyAlphaCompositing()) {
+            const int columnPhase = ((phaseX - sx) % sw + sw) % sw;
+            const int rowPhase = ((phaseY - sy) % sh + sh) % sh;
+            for (int row = 0; row < h; ++row)
+                DETAIL::ImageKit::alphaCompOverTiled(src.pixelAddress(sx, sy + (rowPhase + row) % sh), sw,
+                                                     columnPhase, m_dst.pixelAddress(x, y + row), w);
+            return;
+        }
+    }
     int rowY = y;
     int srcRow = phaseY;
     int bandHeight = std::min(h, sy + sh - phaseY);

@@ -3,6 +3,7 @@
 #include "FreeTypeEngine.h"
 #include "TestFixtures.h"
 #include "TestStreams.h"
+#include "zq/apx/FontEngine.h"
 #include "zq/apx/Picture.h"
 #include "zq/apx/ResourceFacade.h"
 #include "zq/apx/StringCropper.h"
@@ -271,4 +272,21 @@ TEST(Font, CropperInItsDefaultStateKeepsTheText)
 {
     auto font = makeFont(13);
     EXPECT_EQ(StringCropper().cropString("abcabc", *font, 5), "abcabc");
+}
+
+TEST(Font, FontOutlivesItsEngine)
+{
+    auto engine = std::make_unique<FontEngine>();
+    BytesStream in(testFontBytes());
+    Font::CreateData data;
+    data.name = "engine test";
+    data.pixelSize = 13;
+    data.fontEngine = engine->handle();
+    auto font = std::make_unique<Font>(in.stream(), data);
+    ASSERT_TRUE(font->hasCaches());
+    engine.reset(); // the font's faces keep the library until they are done
+    EXPECT_EQ(font->getStringWidth("ab", -1), 14);
+    font->setBackingScaleFactor(2.0f);
+    EXPECT_EQ(font->getCharHeight(), 26);
+    font.reset();
 }

@@ -227,3 +227,27 @@ TEST(PictureCombiner, BlendAndDyeAreasFollowTheFormulasForEveryAlphaPair)
             ASSERT_EQ(dyed->getPixels()[i], d) << i;
     }
 }
+
+TEST(PictureCombiner, TranslucentNineSliceComposesEachSourcePixelOnce)
+{
+    auto src = makeNineSlice(30, 10);
+    src->setAlphaChannel(true);
+    for (int i = 0; i < 900; ++i)
+        src->getPixels()[i] = (src->getPixels()[i] & 0x00FFFFFF) | uint32_t(i * 37 % 256) << 24;
+    auto dst = makeDestination(70, 40, 0x80405060);
+    dst->setClipRect(Rect{13, 3, 70, 40}); // cuts the tiling: phases 3 and 3
+    dst->putStretched<CopySource>(Rect{0, 0, 67, 37}, *src, 0, nullptr);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 70; ++x) {
+            uint32_t expected = 0x80405060;
+            if (x >= 13 && y >= 3 && x < 67 && y < 37) {
+                const int sx = nineSliceSource(x, 67, 30, 10), sy = nineSliceSource(y, 37, 30, 10);
+                auto one = makeDestination(1, 1, 0x80405060);
+                auto pixel = makeDestination(1, 1, src->getPixel(sx, sy));
+                pixel->setAlphaChannel(true);
+                one->copyAreaUC(0, 0, 1, 1, *pixel, 0, 0);
+                expected = one->getPixel(0, 0);
+            }
+            ASSERT_EQ(dst->getPixel(x, y), expected) << x << "," << y;
+        }
+}

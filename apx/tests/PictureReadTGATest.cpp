@@ -198,6 +198,16 @@ TEST(PictureReadDetect, TriesPNGThenJPEGThenTGA)
         ASSERT_TRUE(p.readDetect(in.stream(), PictureProperties::eOrientationVertical, true));
         EXPECT_EQ(p.getWidth(), width ? width : 2);
     }
+    // Each reader starts where the stream stood, not at its beginning.
+    std::vector<uint8_t> prefixed = {'j', 'u', 'n', 'k'};
+    const std::vector<uint8_t> jpeg = readFixture("ycbcr.jpg");
+    prefixed.insert(prefixed.end(), jpeg.begin(), jpeg.end());
+    BytesStream shifted(prefixed);
+    shifted.stream().getStorage()->seek64(4, ZQ::FND::IStorage::eSeekSet);
+    Picture fromMiddle;
+    ASSERT_TRUE(fromMiddle.readDetect(shifted.stream(), PictureProperties::eOrientationVertical, true));
+    EXPECT_EQ(fromMiddle.getWidth(), 9);
+
     const std::vector<uint8_t> gif = {'G',  'I', 'F', '8', '9', 'a', 1, 0, 1, 0,
                                       0x80, 0,   0,   0,   0,   0,   0, 0, 0, 0};
     BytesStream in(gif);

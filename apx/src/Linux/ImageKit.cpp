@@ -21,7 +21,7 @@ int overRowBlocksPlain(const uint32_t* s, uint32_t* d, int w)
 BlockFunction chooseBlocks()
 {
 #if defined(ZQ_HAVE_AVX2_KERNEL)
-    if (__builtin_cpu_supports("avx2"))
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))
         return overRowBlocksAVX2;
 #endif
     return overRowBlocksPlain;
@@ -86,6 +86,27 @@ void alphaCompOver(const uint32_t* src, int srcStride, uint32_t* dst, int dstStr
     const BlockFunction blocks = blockKernel();
     for (int y = 0; y < h; ++y)
         overRow(blocks, src + size_t(y) * srcStride, dst + size_t(y) * dstStride, w);
+}
+
+void alphaCompOverTiled(const uint32_t* tile, int tileWidth, int phase, uint32_t* dst, int w)
+{
+    // The repeats are laid out in a small buffer first, so that narrow tiles are composited in
+    // whole blocks like any long row.
+    constexpr int kChunk = 128;
+    uint32_t row[kChunk];
+    const BlockFunction blocks = blockKernel();
+    int pos = phase;
+    for (int done = 0; done < w;) {
+        const int n = std::min(kChunk, w - done);
+        for (int k = 0; k < n;) {
+            const int run = std::min(n - k, tileWidth - pos);
+            std::memcpy(row + k, tile + pos, size_t(run) * 4);
+            k += run;
+            pos = pos + run == tileWidth ? 0 : pos + run;
+        }
+        overRow(blocks, row, dst + done, n);
+        done += n;
+    }
 }
 
 void alphaCompOverColour(uint32_t colour, uint32_t* dst, int count, int step)

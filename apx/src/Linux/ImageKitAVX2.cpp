@@ -1,4 +1,4 @@
-// Built with AVX2 enabled (see CMakeLists.txt); used only where the processor has it.
+// Built with AVX2 and FMA enabled (see CMakeLists.txt); used only where the processor has both.
 #include "Linux/ImageKitOverKernel.h"
 
 namespace ZQ::APX::DETAIL::ImageKit {

@@ -70,15 +70,16 @@ template <int N> ZQ_ALWAYS_INLINE void overN(const uint32_t* src, uint32_t* dst)
     using U = typename Lanes<N>::U;
     U s, d;
     std::memcpy(&s, src, sizeof s);
-    uint32_t all = 0xFFFFFFFFu, any = 0;
-    for (int i = 0; i < N; ++i) {
+    uint32_t all = 0xFFFFFFFFu;
+    for (int i = 0; i < N; ++i)
         all &= s[i];
-        any |= s[i];
-    }
     if ((all >> 24) == 255) {
         std::memcpy(dst, &s, sizeof s);
         return;
     }
+    uint32_t any = 0;
+    for (int i = 0; i < N; ++i)
+        any |= s[i];
     std::memcpy(&d, dst, sizeof d);
     if ((any >> 24) == 0) {
         // Alpha 0 over alpha 0 gives all-zero bytes; over anything else it changes nothing.
@@ -104,7 +105,7 @@ template <int N> ZQ_ALWAYS_INLINE int overRowBlocks(const uint32_t* s, uint32_t*
 
 } // namespace
 
-// The AVX2 build of overRowBlocks<8>; call only where the processor has AVX2.
+// The AVX2 build of overRowBlocks<8>; call only where the processor has AVX2 and FMA.
 int overRowBlocksAVX2(const uint32_t* s, uint32_t* d, int w);
 
 } // namespace ZQ::APX::DETAIL::ImageKit
