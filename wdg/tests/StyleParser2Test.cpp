@@ -104,15 +104,16 @@ TEST_F(StyleFiles, AnImportCycleReadsEachImportOnce)
     EXPECT_EQ(parser.getImported(), (std::set<std::string>{"a.txt", "main.txt"}));
 }
 
-TEST_F(StyleFiles, AMissingImportIsReportedAndReadingGoesOn)
+TEST_F(StyleFiles, AMissingImportIsReportedEachTimeAndReadingGoesOn)
 {
-    const FND::FileName main = write("main.txt", "\n@import url('nope.txt');\nMain { m: 1; }");
+    const FND::FileName main =
+        write("main.txt", "\n@import url('nope.txt');\nMain { m: 1; }\n@import url('nope.txt');");
     StyleParser2 parser(nullptr);
     ASSERT_TRUE(parser.processFile(main));
     EXPECT_EQ(parser.getRules().size(), 1u);
-    const std::string expected =
-        "PARSER ERROR at line 2: Failed to import stylesheet " + FND::FileName(m_dir / "nope.txt").getFull();
-    EXPECT_EQ(testing::messagesOf(parser), (Messages{{2, expected}}));
+    const std::string failed = "Failed to import stylesheet " + FND::FileName(m_dir / "nope.txt").getFull();
+    EXPECT_EQ(testing::messagesOf(parser),
+              (Messages{{2, "PARSER ERROR at line 2: " + failed}, {4, "PARSER ERROR at line 4: " + failed}}));
     EXPECT_TRUE(parser.getImported().empty());
 }
 
