@@ -33,7 +33,8 @@ std::unique_ptr<Picture> makeSource(int w, int h, bool worstCase)
     std::mt19937 rng(7);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const uint32_t rgb = (uint32_t(x * 255 / w) << 16) | (uint32_t(y * 255 / h) << 8) | (rng() & 0xFF);
+            const uint32_t rgb =
+                (uint32_t(x * 255 / w) << 16) | (uint32_t(y * 255 / h) << 8) | (rng() & 0xFF);
             uint32_t alpha;
             if (worstCase) {
                 alpha = 1 + rng() % 254;
@@ -143,7 +144,8 @@ void benchNineSlice()
                 pixman_image_create_bits(PIXMAN_a8r8g8b8, srcEdges[col + 1] - srcEdges[col],
                                          srcEdges[row + 1] - srcEdges[row], first, kSize * 4);
             pixman_image_set_repeat(cell, PIXMAN_REPEAT_NORMAL);
-            cells.push_back({cell, dstX[col], dstY[row], dstX[col + 1] - dstX[col], dstY[row + 1] - dstY[row]});
+            cells.push_back(
+                {cell, dstX[col], dstY[row], dstX[col + 1] - dstX[col], dstY[row + 1] - dstY[row]});
         }
 
     const double ours = timeIt([&] { canvas->putStretched<CopySource>(dst, *src, 0, nullptr); });

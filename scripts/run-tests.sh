@@ -33,6 +33,12 @@ configure_and_build build-asan -DZQ_SANITIZE=ON -DZQ_BENCH=OFF
 ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1 \
   ctest --test-dir build-asan --output-on-failure -j"$jobs" -LE fuzz
 
+# The update road once under ThreadSanitizer: the worker and the main thread share the device object
+# and the result. Only the road's test programs are built there.
+cmake -S . -B build-tsan -G Ninja -DZQ_TSAN=ON -DZQ_BENCH=OFF >/dev/null
+cmake --build build-tsan -j"$jobs" --target road_tests update_worker_tests
+ctest --test-dir build-tsan --output-on-failure -j"$jobs" -R '^(Table/UpdateRoad|UpdateWorker|UpdateLogicConnection)\.'
+
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DZQ_FUZZ=ON -DZQ_SANITIZE=ON -DZQ_BENCH=OFF >/dev/null
 cmake --build build-fuzz -j"$jobs" --target fuzzers
 ctest --test-dir build-fuzz --output-on-failure -j"$jobs" -L fuzz --no-tests=ignore

@@ -35,7 +35,8 @@ const char* endOfText(const char* text)
 
 bool Font::CreateData::operator<(const CreateData& o) const
 {
-    return std::tie(resourceId, pixelSize, styleFlags, name) < std::tie(o.resourceId, o.pixelSize, o.styleFlags, o.name);
+    return std::tie(resourceId, pixelSize, styleFlags, name) <
+           std::tie(o.resourceId, o.pixelSize, o.styleFlags, o.name);
 }
 
 Font::Font(const CreateData& data)
@@ -131,7 +132,8 @@ int Font::getStringWidthMultiline(const std::string& text) const
         size_t stop = text.find('\n', start);
         if (stop == std::string::npos)
             stop = text.size();
-        widest = std::max(widest, lineWidth(text.data() + start, text.data() + stop, std::numeric_limits<int>::max()));
+        widest = std::max(
+            widest, lineWidth(text.data() + start, text.data() + stop, std::numeric_limits<int>::max()));
         start = stop + 1;
     }
     return widest;
@@ -149,7 +151,8 @@ int Font::getCharPos(const char* text, int x, eRounding rounding) const
         const DETAIL::Utf8Char ch = DETAIL::decodeUtf8(p, end);
         const int after = sum + (ch.valid && cache ? advanceOf(*cache, ch.code) : 0);
         if (x < after) {
-            const bool takeAfter = rounding == eRoundUp || (rounding == eRoundNearest && (after - x) < (x - sum));
+            const bool takeAfter =
+                rounding == eRoundUp || (rounding == eRoundNearest && (after - x) < (x - sum));
             return int((takeAfter ? ch.next : p) - text);
         }
         sum = after;
@@ -181,7 +184,8 @@ int Font::getHorizontalAlignmentOffset(const char* text, eAlignment alignment, i
     return text ? alignmentOffset(text, endOfText(text), alignment, width) : 0;
 }
 
-void Font::renderChar(Picture& picture, int x, int y, const DETAIL::FTCharBitmap& bitmap, unsigned colour) const
+void Font::renderChar(Picture& picture, int x, int y, const DETAIL::FTCharBitmap& bitmap,
+                      unsigned colour) const
 {
     const DETAIL::FTRenderCache* cache = currentCache();
     if (m_underline && cache)
@@ -279,8 +283,9 @@ void Font::setBackingScaleFactor(float scale) const
     m_scale = scale;
     if (m_caches.count(scale) || !m_engine)
         return;
-    std::shared_ptr<DETAIL::FTRenderCache> cache = DETAIL::FreeType::createRenderCache(
-        m_engine.get(), keyOf(m_resourceId, m_name), {int(lroundf(float(m_pixelSize) * scale)), m_hinting}, nullptr);
+    std::shared_ptr<DETAIL::FTRenderCache> cache =
+        DETAIL::FreeType::createRenderCache(m_engine.get(), keyOf(m_resourceId, m_name),
+                                            {int(lroundf(float(m_pixelSize) * scale)), m_hinting}, nullptr);
     if (cache)
         m_caches[scale] = std::move(cache);
 }

@@ -72,9 +72,9 @@ bool convertToCoverage(FT_Library library, const FT_Bitmap& bitmap, FTCharBitmap
         out.coverage.resize(size_t(out.rows) * size_t(out.pitch));
         for (int r = 0; r < out.rows; ++r) {
             // A negative pitch means the rows are stored bottom-up.
-            const unsigned char* row =
-                bitmap.pitch >= 0 ? bitmap.buffer + size_t(r) * size_t(out.pitch)
-                                  : bitmap.buffer + size_t(out.rows - 1 - r) * size_t(out.pitch);
+            const unsigned char* row = bitmap.pitch >= 0
+                                           ? bitmap.buffer + size_t(r) * size_t(out.pitch)
+                                           : bitmap.buffer + size_t(out.rows - 1 - r) * size_t(out.pitch);
             if (out.pitch)
                 std::memcpy(out.coverage.data() + size_t(r) * size_t(out.pitch), row, size_t(out.pitch));
         }
@@ -140,7 +140,8 @@ FTFontData& FreeType::addFont(const FontKey& key, std::vector<uint8_t> bytes)
 }
 
 std::shared_ptr<FTRenderCache> FreeType::createRenderCache(void* engineHandle, const FontKey& key,
-                                                           SizeHint sizeHint, const std::vector<uint8_t>* bytes)
+                                                           SizeHint sizeHint,
+                                                           const std::vector<uint8_t>* bytes)
 {
     auto* engine = static_cast<FreeType*>(engineHandle);
     if (!engine)
@@ -168,7 +169,8 @@ std::shared_ptr<FTRenderCache> FreeType::generateFontFace(FTFontData& data, Size
     if (FT_New_Memory_Face(m_library, data.bytes.data(), FT_Long(data.bytes.size()), 0, &face) != 0)
         return nullptr;
     // A face without outlines (units per EM 0) cannot be measured: treat it as unopenable.
-    if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0 || FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0 ||
+    if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0 ||
+        FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0 ||
         FT_Set_Pixel_Sizes(face, 0, FT_UInt(sizeHint.first)) != 0) {
         FT_Done_Face(face);
         return nullptr;

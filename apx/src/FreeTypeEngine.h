@@ -75,7 +75,8 @@ public:
     FTFontData& addFont(const FontKey& key, std::vector<uint8_t> bytes);
     // bytes may be null: then only data registered before can serve.
     static std::shared_ptr<FTRenderCache> createRenderCache(void* engineHandle, const FontKey& key,
-                                                            SizeHint sizeHint, const std::vector<uint8_t>* bytes);
+                                                            SizeHint sizeHint,
+                                                            const std::vector<uint8_t>* bytes);
     std::shared_ptr<FTRenderCache> generateFontFace(FTFontData& data, SizeHint sizeHint);
 
 private:

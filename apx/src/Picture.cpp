@@ -100,7 +100,8 @@ int Picture::getAnimationHeight() const
 
 Rect Picture::drawingArea() const
 {
-    return Rect{std::max(-m_origin.x, 0), std::max(-m_origin.y, 0), m_width - m_origin.x, m_height - m_origin.y};
+    return Rect{std::max(-m_origin.x, 0), std::max(-m_origin.y, 0), m_width - m_origin.x,
+                m_height - m_origin.y};
 }
 
 Rect Picture::clipWindow() const
@@ -227,8 +228,7 @@ namespace PICTURE_DETAIL {
 
 // Bresenham from (x0, y0) towards (x1, y1), end point excluded. With a window, pixels outside
 // it are skipped and the walk ends once the line has left it again.
-template <typename Plot>
-void drawLineBresenham(int x0, int y0, int x1, int y1, const Rect* window, Plot plot)
+template <typename Plot> void drawLineBresenham(int x0, int y0, int x1, int y1, const Rect* window, Plot plot)
 {
     const int dx = std::abs(x1 - x0);
     const int dy = std::abs(y1 - y0);
@@ -288,7 +288,10 @@ void Picture::drawLine(int x0, int y0, int x1, int y1, unsigned colour)
 
 void Picture::drawLineAA(float x0, float y0, float x1, float y1, unsigned colour)
 {
-    if (!m_data)
+    // Far-off or non-finite end points have no pixels to give and would overflow the integers.
+    constexpr float kFar = 1.0e7f;
+    if (!m_data ||
+        !(std::fabs(x0) < kFar && std::fabs(y0) < kFar && std::fabs(x1) < kFar && std::fabs(y1) < kFar))
         return;
     const Rect window = clipWindow();
     if (m_clipActive) {
@@ -341,7 +344,14 @@ void Picture::drawLineAA(float x0, float y0, float x1, float y1, unsigned colour
     plot(i1, q, ((L - rem(V)) * A / L) * G / L);
     plot(i1, q + 1, (rem(V) * A / L) * G / L);
 
-    for (int64_t i = i0 + 1; i < i1; ++i) {
+    // Positions outside the window's extent on the major axis are never drawn: skip them
+    // instead of walking a long line pixel by pixel.
+    const int64_t windowFirst = yMajor ? window.top : window.left;
+    const int64_t windowEnd = yMajor ? window.bottom : window.right;
+    const int64_t first = std::max(i0 + 1, windowFirst);
+    const int64_t end = std::min(i1, windowEnd);
+    U += (first - i0 - 1) * R;
+    for (int64_t i = first; i < end; ++i) {
         U += R;
         q = U / L;
         plot(i, q, (L - rem(U)) * A / L);
@@ -427,7 +437,8 @@ void Picture::copyAreaUC(int x, int y, int w, int h, const Picture& src, int sx,
 {
     if (w <= 0 || h <= 0)
         return;
-    const uint32_t* from = src.m_data.get() + size_t(sy + src.m_origin.y) * src.m_width + (sx + src.m_origin.x);
+    const uint32_t* from =
+        src.m_data.get() + size_t(sy + src.m_origin.y) * src.m_width + (sx + src.m_origin.x);
     uint32_t* to = pixelAddress(x, y);
     if (!src.hasAlphaChannel()) {
         for (int row = 0; row < h; ++row)

@@ -1,9 +1,12 @@
 #include "zq/apx/PictureCombiner.h"
 
+#include "Linux/ImageKit.h"
 #include "NineSlice.h"
 #include "PixelBlend.h"
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 
 namespace ZQ::APX {
 
@@ -48,15 +51,25 @@ private:
     Rect m_clip;
 };
 
-template <typename PixelRule>
-void combineEachPixel(Picture& dst, const Rect& area, const Picture& src, Point srcPos, PixelRule rule)
+// Runs a pixel rule over an area, four pixels at a time where it can.
+template <typename Rule4, typename Rule1>
+void combineEachPixel(Picture& dst, const Rect& area, const Picture& src, Point srcPos, Rule4 rule4,
+                      Rule1 rule1)
 {
     const int w = area.right - area.left;
     for (int row = area.top; row < area.bottom; ++row) {
         uint32_t* d = dst.pixelAddress(area.left, row);
         const uint32_t* s = src.pixelAddress(srcPos.x, srcPos.y + (row - area.top));
-        for (int i = 0; i < w; ++i)
-            d[i] = rule(s[i], d[i]);
+        int i = 0;
+        for (; i + 4 <= w; i += 4) {
+            DETAIL::Pixels4 sv, dv;
+            std::memcpy(&sv, s + i, sizeof sv);
+            std::memcpy(&dv, d + i, sizeof dv);
+            const DETAIL::Pixels4 out = rule4(sv, dv);
+            std::memcpy(d + i, &out, sizeof out);
+        }
+        for (; i < w; ++i)
+            d[i] = rule1(s[i], d[i]);
     }
 }
 
@@ -72,17 +85,28 @@ void CopySource::combineArea(Picture& dst, Rect dstArea, const Picture& src, Poi
 
 void BlendUsingAlpha::combineArea(Picture& dst, Rect dstArea, const Picture& src, Point srcPos) const
 {
-    combineEachPixel(dst, dstArea, src, srcPos, [](uint32_t s, uint32_t d) {
-        return DETAIL::mixChannels(s, d, DETAIL::productWeight(s >> 24, d >> 24));
-    });
+    combineEachPixel(
+        dst, dstArea, src, srcPos,
+        [](DETAIL::Pixels4 s, DETAIL::Pixels4 d) {
+            return DETAIL::mixChannels4(s, d, DETAIL::productWeight4(s >> 24, d >> 24));
+        },
+        [](uint32_t s, uint32_t d) {
+            return DETAIL::mixChannels(s, d, DETAIL::productWeight(s >> 24, d >> 24));
+        });
 }
 
 void DyeUsingAlphaMask::combineArea(Picture& dst, Rect dstArea, const Picture& src, Point srcPos) const
 {
     const uint32_t dye = m_colour;
-    combineEachPixel(dst, dstArea, src, srcPos, [dye](uint32_t s, uint32_t d) {
-        return DETAIL::mixChannels(dye, d, DETAIL::productWeight(s >> 24, dye >> 24));
-    });
+    const DETAIL::Pixels4 dye4 = {dye, dye, dye, dye};
+    combineEachPixel(
+        dst, dstArea, src, srcPos,
+        [dye4](DETAIL::Pixels4 s, DETAIL::Pixels4 d) {
+            return DETAIL::mixChannels4(dye4, d, DETAIL::productWeight4(s >> 24, dye4 >> 24));
+        },
+        [dye](uint32_t s, uint32_t d) {
+            return DETAIL::mixChannels(dye, d, DETAIL::productWeight(s >> 24, dye >> 24));
+        });
 }
 
 } // namespace PictureCombinerFunctors
@@ -110,8 +134,8 @@ void PictureCombiner<F>::combine(int x, int y, int w, int h, const Picture& src,
 }
 
 template <typename F>
-void PictureCombiner<F>::combineAndRepeatSource(int x, int y, int w, int h, const Picture& src, int sx, int sy,
-                                                int sw, int sh)
+void PictureCombiner<F>::combineAndRepeatSource(int x, int y, int w, int h, const Picture& src, int sx,
+                                                int sy, int sw, int sh)
 {
     if (sw <= 0 || sh <= 0)
         return;
@@ -123,16 +147,30 @@ void PictureCombiner<F>::combineAndRepeatSource(int x, int y, int w, int h, cons
     int dx = 0, dy = 0;
     if (!m_dst.checkClipRect(area, dx, dy))
         return;
-    combineAndRepeatSourceUnclipped(area.left, area.top, area.right - area.left, area.bottom - area.top, src, sx,
-                                    sy, sw, sh, sx + dx % sw, sy + dy % sh);
+    combineAndRepeatSourceUnclipped(area.left, area.top, area.right - area.left, area.bottom - area.top, src,
+                                    sx, sy, sw, sh, sx + dx % sw, sy + dy % sh);
 }
 
 template <typename F>
-void PictureCombiner<F>::combineAndRepeatSourceUnclipped(int x, int y, int w, int h, const Picture& src, int sx,
-                                                         int sy, int sw, int sh, int phaseX, int phaseY)
+void PictureCombiner<F>::combineAndRepeatSourceUnclipped(int x, int y, int w, int h, const Picture& src,
+                                                         int sx, int sy, int sw, int sh, int phaseX,
+                                                         int phaseY)
 {
     if (w <= 0 || h <= 0 || sw <= 0 || sh <= 0)
         return;
+    if constexpr (std::is_same_v<F, PictureCombinerFunctors::CopySource>) {
+        // Translucent tiles are composited a whole destination row at a time: the same pixels
+        // as piece by piece, without the cost of many narrow pieces.
+        if (src.hasAlphaChannel() && !src.getUseLegacyAlphaCompositing() &&
+            !m_dst.getUseLegacyAlphaCompositing()) {
+            const int columnPhase = ((phaseX - sx) % sw + sw) % sw;
+            const int rowPhase = ((phaseY - sy) % sh + sh) % sh;
+            for (int row = 0; row < h; ++row)
+                DETAIL::ImageKit::alphaCompOverTiled(src.pixelAddress(sx, sy + (rowPhase + row) % sh), sw,
+                                                     columnPhase, m_dst.pixelAddress(x, y + row), w);
+            return;
+        }
+    }
     int rowY = y;
     int srcRow = phaseY;
     int bandHeight = std::min(h, sy + sh - phaseY);
@@ -172,8 +210,8 @@ void PictureCombiner<F>::combineApplySourceAnimations(int x, int y, const Pictur
 }
 
 template <typename F>
-void PictureCombiner<F>::combineStretchedApplySourceAnimation(const Rect& dst, const Picture& src, unsigned frame,
-                                                              const Rect* clip)
+void PictureCombiner<F>::combineStretchedApplySourceAnimation(const Rect& dst, const Picture& src,
+                                                              unsigned frame, const Rect* clip)
 {
     const DETAIL::FrameGeometry f(src, frame);
     if (src.getResizeFlags() == 0) {
@@ -218,7 +256,8 @@ void PictureCombiner<F>::combineStretchedApplySourceAnimation(const Rect& dst, c
     if (L != 0 && drawn(3))
         combineAndRepeatSource(dst.left, y0, L, innerBottom - y0, src, fx, fy + T, L, MH);
     if (drawn(4))
-        combineAndRepeatSource(innerLeft, y0, innerRight - innerLeft, innerBottom - y0, src, fx + L, fy + T, MW, MH);
+        combineAndRepeatSource(innerLeft, y0, innerRight - innerLeft, innerBottom - y0, src, fx + L, fy + T,
+                               MW, MH);
     if (R != 0 && drawn(5))
         combineAndRepeatSource(innerRight, y0, R, innerBottom - y0, src, fx + L + MW, fy + T, R, MH);
     if (B > 0) {
@@ -250,10 +289,10 @@ void Picture::putStretched(const Rect& dst, const Picture& src, unsigned frame, 
 
 template void Picture::putPicture<PictureCombinerFunctors::CopySource>(int, int, const Picture&, unsigned,
                                                                        const Rect*);
-template void Picture::putPicture<PictureCombinerFunctors::BlendUsingAlpha>(int, int, const Picture&, unsigned,
-                                                                            const Rect*);
-template void Picture::putStretched<PictureCombinerFunctors::CopySource>(const Rect&, const Picture&, unsigned,
-                                                                         const Rect*);
+template void Picture::putPicture<PictureCombinerFunctors::BlendUsingAlpha>(int, int, const Picture&,
+                                                                            unsigned, const Rect*);
+template void Picture::putStretched<PictureCombinerFunctors::CopySource>(const Rect&, const Picture&,
+                                                                         unsigned, const Rect*);
 template void Picture::putStretched<PictureCombinerFunctors::BlendUsingAlpha>(const Rect&, const Picture&,
                                                                               unsigned, const Rect*);
 

@@ -17,8 +17,7 @@ namespace {
 constexpr int kICCMarker = JPEG_APP0 + 2;
 constexpr size_t kICCHeaderSize = 14;
 
-template <size_t BufferSize>
-struct JPGSourceManager {
+template <size_t BufferSize> struct JPGSourceManager {
     jpeg_source_mgr pub;
     FND::Stream* stream;
     JOCTET buffer[BufferSize];
@@ -32,7 +31,10 @@ struct JPGSourceManager {
         pub.term_source = jpg_term_source;
     }
 
-    static JPGSourceManager* self(j_decompress_ptr cinfo) { return reinterpret_cast<JPGSourceManager*>(cinfo->src); }
+    static JPGSourceManager* self(j_decompress_ptr cinfo)
+    {
+        return reinterpret_cast<JPGSourceManager*>(cinfo->src);
+    }
 
     static void initSource(j_decompress_ptr cinfo)
     {
@@ -162,7 +164,8 @@ std::vector<uint8_t> extractICCProfile(const jpeg_decompress_struct& cinfo)
     for (unsigned i = 1; i <= count; ++i) {
         if (!chunks[i])
             return {};
-        profile.insert(profile.end(), chunks[i]->data + kICCHeaderSize, chunks[i]->data + chunks[i]->data_length);
+        profile.insert(profile.end(), chunks[i]->data + kICCHeaderSize,
+                       chunks[i]->data + chunks[i]->data_length);
     }
     return profile;
 }
@@ -245,11 +248,12 @@ bool Picture::readJPG(FND::Stream& stream, eOrientation, bool detectAlpha)
     ColourTransform colour;
     if (!profile.empty()) {
         colour.input = cmsOpenProfileFromMem(profile.data(), cmsUInt32Number(profile.size()));
-        if (!colour.input || cmsGetColorSpace(colour.input) != _cmsICCcolorSpace(int(T_COLORSPACE(inputFormat))))
+        if (!colour.input ||
+            cmsGetColorSpace(colour.input) != _cmsICCcolorSpace(int(T_COLORSPACE(inputFormat))))
             return false;
         colour.output = cmsCreate_sRGBProfile();
-        colour.transform = cmsCreateTransform(colour.input, inputFormat, colour.output, TYPE_BGRA_8,
-                                              INTENT_PERCEPTUAL, 0);
+        colour.transform =
+            cmsCreateTransform(colour.input, inputFormat, colour.output, TYPE_BGRA_8, INTENT_PERCEPTUAL, 0);
         if (!colour.transform)
             return false;
     } else if (outputSpace != JCS_CMYK) {

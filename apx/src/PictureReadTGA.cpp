@@ -54,12 +54,14 @@ public:
         case 3:
             return 0xFF000000u | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
         default: {
-            const uint32_t t = m_little ? (uint32_t(p[0]) | uint32_t(p[1]) << 8) : (uint32_t(p[1]) | uint32_t(p[0]) << 8);
+            const uint32_t t =
+                m_little ? (uint32_t(p[0]) | uint32_t(p[1]) << 8) : (uint32_t(p[1]) | uint32_t(p[0]) << 8);
             if (t == 0) {
                 transparentSeen = true;
                 return 0;
             }
-            return 0xFF000000u | (((t >> 10) & 31) << 3) << 16 | (((t >> 5) & 31) << 3) << 8 | ((t & 31) << 3);
+            return 0xFF000000u | (((t >> 10) & 31) << 3) << 16 | (((t >> 5) & 31) << 3) << 8 |
+                   ((t & 31) << 3);
         }
         }
     }

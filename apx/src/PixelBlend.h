@@ -95,4 +95,23 @@ inline uint32_t productWeight(uint32_t a, uint32_t b)
     return (w + (w >> 8) + 1) >> 8;
 }
 
+// The same two rules on four pixels at once (the compiler's vector type).
+typedef uint32_t Pixels4 __attribute__((vector_size(16)));
+
+inline Pixels4 productWeight4(Pixels4 a, Pixels4 b)
+{
+    const Pixels4 w = a * b;
+    return (w + (w >> 8) + 1) >> 8;
+}
+
+inline Pixels4 mixChannels4(Pixels4 k, Pixels4 d, Pixels4 w)
+{
+    Pixels4 out = d & 0xFF000000u;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const Pixels4 c = ((d >> shift) & 0xFF) * (255 - w) + ((k >> shift) & 0xFF) * w;
+        out |= (((c + (c >> 8) + 1) >> 8) & 0xFF) << shift;
+    }
+    return out;
+}
+
 } // namespace ZQ::APX::DETAIL

@@ -3,8 +3,10 @@
 #include "FreeTypeEngine.h"
 #include "TestFixtures.h"
 #include "TestStreams.h"
+#include "zq/apx/FontEngine.h"
 #include "zq/apx/Picture.h"
 #include "zq/apx/ResourceFacade.h"
+#include "zq/apx/StringCropper.h"
 #include "zq/fnd/CompiledResources.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +26,8 @@ const std::vector<uint8_t>& testFontBytes()
     return bytes;
 }
 
-std::unique_ptr<Font> makeFont(int pixelSize, uint32_t style = 0, std::vector<uint8_t> bytes = testFontBytes(),
+std::unique_ptr<Font> makeFont(int pixelSize, uint32_t style = 0,
+                               std::vector<uint8_t> bytes = testFontBytes(),
                                const std::string& name = "test.ttf")
 {
     BytesStream in(std::move(bytes));
@@ -68,14 +71,17 @@ TEST(Font, CharacterPositionsByRounding)
     auto font = makeFont(13); // a 6, b 8
     const char* text = "ab\ncd";
     const std::tuple<int, Font::eRounding, int> cases[] = {
-        {0, Font::eRoundUp, 0},      {3, Font::eRoundNearest, 0}, {4, Font::eRoundNearest, 1},
-        {2, Font::eRoundUp, 1},      {5, Font::eRoundDown, 0},    {6, Font::eRoundNearest, 1},
-        {6, Font::eRoundDown, 1},    {6, Font::eRoundUp, 2},      {10, Font::eRoundNearest, 1},
+        {0, Font::eRoundUp, 0},       {3, Font::eRoundNearest, 0},   {4, Font::eRoundNearest, 1},
+        {2, Font::eRoundUp, 1},       {5, Font::eRoundDown, 0},      {6, Font::eRoundNearest, 1},
+        {6, Font::eRoundDown, 1},     {6, Font::eRoundUp, 2},        {10, Font::eRoundNearest, 1},
         {11, Font::eRoundNearest, 2}, {100, Font::eRoundNearest, 2}, {100, Font::eRoundUp, 2}};
     for (const auto& [x, rounding, expected] : cases)
         EXPECT_EQ(font->getCharPos(text, x, rounding), expected) << "x " << x << " rounding " << rounding;
     EXPECT_EQ(font->getCharPos("ab", 100, Font::eRoundDown), 2);
-    EXPECT_EQ(font->getCharPos("\xC3\xA9" "a", 4, Font::eRoundUp), 2); // e-acute is two bytes
+    EXPECT_EQ(font->getCharPos("\xC3\xA9"
+                               "a",
+                               4, Font::eRoundUp),
+              2); // e-acute is two bytes
 }
 
 TEST(Font, HorizontalAlignment)
@@ -124,7 +130,8 @@ TEST(Font, FullCoverageOfOpaqueWhiteOverBlackGives254)
 {
     auto font = makeFont(13);
     auto p = blackPicture(20, 20);
-    font->renderTextMultiline(*p, Rect{0, 0, 20, 20}, "X", 0xFFFFFFFF, Font::eAlignment(Font::eAlignTop | Font::eAlignLeft), 0);
+    font->renderTextMultiline(*p, Rect{0, 0, 20, 20}, "X", 0xFFFFFFFF,
+                              Font::eAlignment(Font::eAlignTop | Font::eAlignLeft), 0);
     EXPECT_EQ(p->getPixel(5, 5), 0xFFFEFEFEu);
 }
 
@@ -133,7 +140,8 @@ TEST(Font, TextStaysInsideItsRectangleAndTheClip)
     auto font = makeFont(13);
     auto p = blackPicture(40, 20);
     p->setClipRect(Rect{0, 0, 40, 8});
-    font->renderTextMultiline(*p, Rect{10, 0, 24, 20}, "XXXX", 0xFFFFFFFF, Font::eAlignment(Font::eAlignTop | Font::eAlignLeft), 0);
+    font->renderTextMultiline(*p, Rect{10, 0, 24, 20}, "XXXX", 0xFFFFFFFF,
+                              Font::eAlignment(Font::eAlignTop | Font::eAlignLeft), 0);
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 40; ++x)
             if (x < 10 || x >= 24 || y >= 8) {
@@ -148,7 +156,8 @@ TEST(Font, UnderlineRunsBelowTheBaseline)
 {
     auto font = makeFont(13, Font::eStyleUnderline); // position -2 (-125 units), thickness 1
     auto p = blackPicture(20, 20);
-    font->renderTextMultiline(*p, Rect{0, 0, 20, 20}, " ", 0xFFFFFFFF, Font::eAlignment(Font::eAlignTop | Font::eAlignLeft), 0);
+    font->renderTextMultiline(*p, Rect{0, 0, 20, 20}, " ", 0xFFFFFFFF,
+                              Font::eAlignment(Font::eAlignTop | Font::eAlignLeft), 0);
     for (int x = 0; x < 20; ++x)
         EXPECT_EQ(p->getPixel(x, 12), x < 4 ? 0xFFFFFFFFu : 0xFF000000u) << x; // baseline 10, space 3.9 -> 4
 }
@@ -184,7 +193,8 @@ TEST(Font, FaceWithoutUnitsPerEmCannotBeOpened)
     for (uint16_t i = 0; i < tables; ++i) {
         const uint8_t* record = bytes.data() + 12 + 16 * i;
         if (std::string(reinterpret_cast<const char*>(record), 4) == "head") {
-            const uint32_t offset = uint32_t(record[8]) << 24 | record[9] << 16 | record[10] << 8 | record[11];
+            const uint32_t offset =
+                uint32_t(record[8]) << 24 | record[9] << 16 | record[10] << 8 | record[11];
             bytes[offset + 18] = 0;
             bytes[offset + 19] = 0;
         }
@@ -197,8 +207,9 @@ TEST(Font, FaceWithoutUnitsPerEmCannotBeOpened)
 TEST(Font, CompiledInAndOverriddenResources)
 {
     const std::vector<uint8_t>& bytes = testFontBytes();
-    zq::compiled_resources::register_resource_data(zq::symbol(std::string("TTFd")), 128,
-                                                   zq::compiled_resources::resource_data(bytes.data(), bytes.size()));
+    zq::compiled_resources::register_resource_data(
+        zq::symbol(std::string("TTFd")), 128,
+        zq::compiled_resources::resource_data(bytes.data(), bytes.size()));
     Font::CreateData data;
     data.pixelSize = 13;
     data.resourceId = 128;
@@ -208,7 +219,8 @@ TEST(Font, CompiledInAndOverriddenResources)
     data.resourceId = 4711;
     EXPECT_FALSE(Font(data).hasCaches());
 
-    ResourceFacade::g_theResourceMap.types[ResourceFacade::fourCharCode("TTFd")][4711] = {bytes.data(), bytes.size()};
+    ResourceFacade::g_theResourceMap.types[ResourceFacade::fourCharCode("TTFd")][4711] = {bytes.data(),
+                                                                                          bytes.size()};
     Font overridden(data);
     EXPECT_TRUE(overridden.hasCaches());
     EXPECT_EQ(overridden.getStringWidth("a", -1), 6);
@@ -254,4 +266,27 @@ TEST(Font, MonochromeBitmapsBecomeFullCoverage)
     EXPECT_EQ(out.coverage[2], 255);
     EXPECT_EQ(out.coverage[size_t(out.pitch) + 1], 255);
     FT_Done_FreeType(library);
+}
+
+TEST(Font, CropperInItsDefaultStateKeepsTheText)
+{
+    auto font = makeFont(13);
+    EXPECT_EQ(StringCropper().cropString("abcabc", *font, 5), "abcabc");
+}
+
+TEST(Font, FontOutlivesItsEngine)
+{
+    auto engine = std::make_unique<FontEngine>();
+    BytesStream in(testFontBytes());
+    Font::CreateData data;
+    data.name = "engine test";
+    data.pixelSize = 13;
+    data.fontEngine = engine->handle();
+    auto font = std::make_unique<Font>(in.stream(), data);
+    ASSERT_TRUE(font->hasCaches());
+    engine.reset(); // the font's faces keep the library until they are done
+    EXPECT_EQ(font->getStringWidth("ab", -1), 14);
+    font->setBackingScaleFactor(2.0f);
+    EXPECT_EQ(font->getCharHeight(), 26);
+    font.reset();
 }

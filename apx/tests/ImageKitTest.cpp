@@ -1,4 +1,5 @@
 #include "Linux/ImageKit.h"
+#include "Linux/ImageKitOverKernel.h"
 #include "PixelBlend.h"
 
 #include <gtest/gtest.h>
@@ -36,4 +37,22 @@ TEST(ImageKit, ExactDivisionByMultiplication)
     for (uint32_t d = 1; d < 256; ++d)
         for (uint32_t n = 0; n < (1u << 17); n += 1 + n % 7)
             ASSERT_EQ(divideBy(n, d), n / d) << n << " / " << d;
+}
+
+TEST(ImageKit, FourLaneKernelAgreesToo)
+{
+    // The processor here may take the eight-lane build; the four-lane one must agree as well.
+    std::vector<uint32_t> src, dst;
+    for (uint32_t sa = 0; sa < 256; sa += 3)
+        for (uint32_t da = 0; da < 256; ++da) {
+            src.push_back(sa << 24 | (sa * 7 & 0xFF) << 16 | (255 - da) << 8 | (sa ^ da));
+            dst.push_back(da << 24 | (da * 3 & 0xFF) << 16 | sa << 8 | (255 - sa));
+        }
+    std::vector<uint32_t> expected(dst.size());
+    for (size_t i = 0; i < dst.size(); ++i)
+        expected[i] = blendOver(src[i], dst[i]);
+    const int done = ImageKit::overRowBlocks<4>(src.data(), dst.data(), int(dst.size()) - 3);
+    ASSERT_EQ(done, int(dst.size() - 4));
+    for (int i = 0; i < done; ++i)
+        ASSERT_EQ(dst[size_t(i)], expected[size_t(i)]) << i;
 }

@@ -91,9 +91,9 @@ TEST(PictureCombiner, NineSliceTilesEdgesAndCentreAtAnyOffset)
         for (int y = 0; y < 60; ++y)
             for (int x = 0; x < 80; ++x) {
                 const bool inside = x >= d.left && x < d.right && y >= d.top && y < d.bottom;
-                const uint32_t expected =
-                    inside ? sourceColour(nineSliceSource(x - d.left, dw, 30, 10), nineSliceSource(y - d.top, dh, 30, 10))
-                           : kBackground;
+                const uint32_t expected = inside ? sourceColour(nineSliceSource(x - d.left, dw, 30, 10),
+                                                                nineSliceSource(y - d.top, dh, 30, 10))
+                                                 : kBackground;
                 ASSERT_EQ(dst->getPixel(x, y), expected) << x << "," << y << " in " << dw << "x" << dh;
             }
         EXPECT_FALSE(dst->isClipActive());
@@ -112,7 +112,8 @@ TEST(PictureCombiner, ClipCutsTheTilingWithoutMovingIt)
         for (int x = 0; x < 50; ++x) {
             const bool inside = x >= 13 && y >= 2 && y < 28;
             const uint32_t expected =
-                inside ? sourceColour(nineSliceSource(x, 50, 30, 10), nineSliceSource(y, 30, 30, 10)) : kBackground;
+                inside ? sourceColour(nineSliceSource(x, 50, 30, 10), nineSliceSource(y, 30, 30, 10))
+                       : kBackground;
             ASSERT_EQ(dst->getPixel(x, y), expected) << x << "," << y;
         }
     // The clip in force before is back.
@@ -188,4 +189,65 @@ TEST(PictureCombiner, EmptyCentreIsFlaggedAndSkipped)
     auto opaque = makeNineSlice(30, 10);
     opaque->initEmptyAreaFlags(); // no alpha: nothing to skip
     EXPECT_TRUE(opaque->getEmptyAreaFlags().empty());
+}
+
+TEST(PictureCombiner, BlendAndDyeAreasFollowTheFormulasForEveryAlphaPair)
+{
+    // 256 x 256 pixels: source alpha by column, destination alpha by row.
+    auto src = makeDestination(256, 256);
+    auto dst = makeDestination(256, 256);
+    for (uint32_t y = 0; y < 256; ++y)
+        for (uint32_t x = 0; x < 256; ++x) {
+            src->getPixels()[y * 256 + x] = x << 24 | (x * 7 & 0xFF) << 16 | (y * 3 & 0xFF) << 8 | (x ^ y);
+            dst->getPixels()[y * 256 + x] = y << 24 | (y * 5 & 0xFF) << 16 | (x * 11 & 0xFF) << 8 | (255 - x);
+        }
+    const auto mix = [](uint32_t k, uint32_t d, uint32_t sa, uint32_t wa) {
+        uint32_t w = sa * wa;
+        w = (w + (w >> 8) + 1) >> 8;
+        uint32_t out = d & 0xFF000000u;
+        for (int shift = 0; shift < 24; shift += 8) {
+            const uint32_t c = ((d >> shift) & 0xFF) * (255 - w) + ((k >> shift) & 0xFF) * w;
+            out |= (((c + (c >> 8) + 1) >> 8) & 0xFF) << shift;
+        }
+        return out;
+    };
+    auto blended = makeDestination(256, 256);
+    auto dyed = makeDestination(256, 256);
+    std::copy(dst->getPixels(), dst->getPixels() + 65536, blended->getPixels());
+    std::copy(dst->getPixels(), dst->getPixels() + 65536, dyed->getPixels());
+    blended->putPicture<BlendUsingAlpha>(0, 0, *src, 0, nullptr);
+    const uint32_t dye = 0xC8336699;
+    PictureCombiner<DyeUsingAlphaMask>(*dyed, DyeUsingAlphaMask(dye)).combine(0, 0, 255, 256, *src, 0, 0);
+    for (int i = 0; i < 65536; ++i) {
+        const uint32_t s = src->getPixels()[i], d = dst->getPixels()[i];
+        ASSERT_EQ(blended->getPixels()[i], mix(s, d, s >> 24, d >> 24)) << i;
+        if (i % 256 < 255) // the dyed area is 255 wide: a partial block ends each row
+            ASSERT_EQ(dyed->getPixels()[i], mix(dye, d, s >> 24, dye >> 24)) << i;
+        else
+            ASSERT_EQ(dyed->getPixels()[i], d) << i;
+    }
+}
+
+TEST(PictureCombiner, TranslucentNineSliceComposesEachSourcePixelOnce)
+{
+    auto src = makeNineSlice(30, 10);
+    src->setAlphaChannel(true);
+    for (int i = 0; i < 900; ++i)
+        src->getPixels()[i] = (src->getPixels()[i] & 0x00FFFFFF) | uint32_t(i * 37 % 256) << 24;
+    auto dst = makeDestination(70, 40, 0x80405060);
+    dst->setClipRect(Rect{13, 3, 70, 40}); // cuts the tiling: phases 3 and 3
+    dst->putStretched<CopySource>(Rect{0, 0, 67, 37}, *src, 0, nullptr);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 70; ++x) {
+            uint32_t expected = 0x80405060;
+            if (x >= 13 && y >= 3 && x < 67 && y < 37) {
+                const int sx = nineSliceSource(x, 67, 30, 10), sy = nineSliceSource(y, 37, 30, 10);
+                auto one = makeDestination(1, 1, 0x80405060);
+                auto pixel = makeDestination(1, 1, src->getPixel(sx, sy));
+                pixel->setAlphaChannel(true);
+                one->copyAreaUC(0, 0, 1, 1, *pixel, 0, 0);
+                expected = one->getPixel(0, 0);
+            }
+            ASSERT_EQ(dst->getPixel(x, y), expected) << x << "," << y;
+        }
 }

@@ -18,14 +18,12 @@ struct PNGCase {
 
 // Gray and RGB files get the alpha property false even when tRNS makes pixels transparent.
 const PNGCase kPNGCases[] = {
-    {"gray1", false},          {"gray2", false},          {"gray4", false},
-    {"gray8", false},          {"gray16", false},         {"gray8_trns", false},
-    {"gray16_trns", false},    {"grayalpha8", true},      {"grayalpha16", true},
-    {"rgb8", false},           {"rgb16", false},          {"rgb8_trns", false},
-    {"rgb16_trns", false},     {"rgba8", true},           {"rgba16", true},
-    {"palette1", false},       {"palette2", false},       {"palette4", false},
-    {"palette8", false},       {"palette1_trns", true},   {"palette2_trns", true},
-    {"palette4_trns", true},   {"palette8_trns", true},   {"rgba8_opaque", false},
+    {"gray1", false},        {"gray2", false},        {"gray4", false},        {"gray8", false},
+    {"gray16", false},       {"gray8_trns", false},   {"gray16_trns", false},  {"grayalpha8", true},
+    {"grayalpha16", true},   {"rgb8", false},         {"rgb16", false},        {"rgb8_trns", false},
+    {"rgb16_trns", false},   {"rgba8", true},         {"rgba16", true},        {"palette1", false},
+    {"palette2", false},     {"palette4", false},     {"palette8", false},     {"palette1_trns", true},
+    {"palette2_trns", true}, {"palette4_trns", true}, {"palette8_trns", true}, {"rgba8_opaque", false},
     {"rgba8_one254", true},
 };
 

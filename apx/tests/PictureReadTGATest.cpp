@@ -91,7 +91,8 @@ TEST(PictureReadTGA, RunLengthAtEveryDepthMixesRawAndRunPackets)
         tga.data.insert(tga.data.end(), d.b.begin(), d.b.end());
         Picture p;
         ASSERT_TRUE(decode(tga, p)) << int(d.depth);
-        EXPECT_EQ(picturePixels(p), (std::vector<uint32_t>{d.pa, d.pb, d.pb, d.pb, d.pb, d.pb})) << int(d.depth);
+        EXPECT_EQ(picturePixels(p), (std::vector<uint32_t>{d.pa, d.pb, d.pb, d.pb, d.pb, d.pb}))
+            << int(d.depth);
         EXPECT_EQ(p.hasAlphaChannel(), d.depth != 24) << int(d.depth) << ": 32-bit alpha 0x80, or a 16-bit 0";
     }
 }
@@ -197,7 +198,18 @@ TEST(PictureReadDetect, TriesPNGThenJPEGThenTGA)
         ASSERT_TRUE(p.readDetect(in.stream(), PictureProperties::eOrientationVertical, true));
         EXPECT_EQ(p.getWidth(), width ? width : 2);
     }
-    const std::vector<uint8_t> gif = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    // Each reader starts where the stream stood, not at its beginning.
+    std::vector<uint8_t> prefixed = {'j', 'u', 'n', 'k'};
+    const std::vector<uint8_t> jpeg = readFixture("ycbcr.jpg");
+    prefixed.insert(prefixed.end(), jpeg.begin(), jpeg.end());
+    BytesStream shifted(prefixed);
+    shifted.stream().getStorage()->seek64(4, ZQ::FND::IStorage::eSeekSet);
+    Picture fromMiddle;
+    ASSERT_TRUE(fromMiddle.readDetect(shifted.stream(), PictureProperties::eOrientationVertical, true));
+    EXPECT_EQ(fromMiddle.getWidth(), 9);
+
+    const std::vector<uint8_t> gif = {'G',  'I', 'F', '8', '9', 'a', 1, 0, 1, 0,
+                                      0x80, 0,   0,   0,   0,   0,   0, 0, 0, 0};
     BytesStream in(gif);
     Picture p;
     EXPECT_FALSE(p.readDetect(in.stream(), PictureProperties::eOrientationVertical, true));

@@ -152,6 +152,11 @@ TEST(Picture, LongAntiAliasedLinesStayOnTheirPath)
     EXPECT_EQ(p->getPixel(15999, 1), 0xFFFFFFFFu);
     EXPECT_EQ(p->getPixel(8000, 0), 0u);
     EXPECT_EQ(p->getPixel(8000, 2), 0u);
+    // Clipped to a few pixels, a line of a million pixels costs no more than those.
+    p->setClipRect(Rect{100, 0, 104, 3});
+    p->drawLineAA(-1.0e6f, 0, 1.0e6f, 2, 0xFF00FF00);
+    EXPECT_EQ(p->getPixel(102, 1) & 0xFF00, 0xFF00u);
+    p->drawLineAA(std::nanf(""), 0, 5, 5, 0xFFFFFFFF); // no pixels, and no undefined conversions
 }
 
 TEST(Picture, ClippedLinesEqualUnclippedLinesMaskedByTheClip)
@@ -160,8 +165,9 @@ TEST(Picture, ClippedLinesEqualUnclippedLinesMaskedByTheClip)
     struct Line {
         float x0, y0, x1, y1;
     };
-    const Line lines[] = {{0, 0, 29, 23}, {29, 1, 2, 22}, {15, 0, 15, 23}, {0, 12, 29, 12},
-                          {3, 20, 26, 4}, {1.5f, 2.25f, 27.75f, 18.5f}, {12, 2, 18, 22}};
+    const Line lines[] = {{0, 0, 29, 23},  {29, 1, 2, 22}, {15, 0, 15, 23},
+                          {0, 12, 29, 12}, {3, 20, 26, 4}, {1.5f, 2.25f, 27.75f, 18.5f},
+                          {12, 2, 18, 22}};
     for (const Line& l : lines) {
         for (bool aa : {false, true}) {
             auto full = makePicture(30, 24, 0xFF000000);

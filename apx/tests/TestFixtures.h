@@ -23,8 +23,8 @@ inline std::vector<uint32_t> expectedPixels(const std::string& name)
     const std::vector<uint8_t> rgba = readFixture(name);
     std::vector<uint32_t> pixels(rgba.size() / 4);
     for (size_t i = 0; i < pixels.size(); ++i)
-        pixels[i] = uint32_t(rgba[4 * i + 3]) << 24 | uint32_t(rgba[4 * i]) << 16 | uint32_t(rgba[4 * i + 1]) << 8 |
-                    rgba[4 * i + 2];
+        pixels[i] = uint32_t(rgba[4 * i + 3]) << 24 | uint32_t(rgba[4 * i]) << 16 |
+                    uint32_t(rgba[4 * i + 1]) << 8 | rgba[4 * i + 2];
     return pixels;
 }
 

@@ -10,7 +10,8 @@ namespace ZQ::APX::TEST {
 
 class BytesStream {
 public:
-    explicit BytesStream(std::vector<uint8_t> bytes, FND::Endian::eByteOrder order = FND::Endian::eByteOrder(1))
+    explicit BytesStream(std::vector<uint8_t> bytes,
+                         FND::Endian::eByteOrder order = FND::Endian::eByteOrder(1))
         : m_bytes(std::move(bytes))
     {
         m_stream.getMemoryStorage().init(FND::IStorage::eAccessMode(3), m_bytes.data(), m_bytes.size());

@@ -211,11 +211,16 @@ int main()
         T3DeviceSettings roadSettings;
         EmulatedDevice& device = bus.addDevice(roadSettings);
         ZQ::PX3UpdaterUpgradeLogic logic;
-        auto const start = SteadyClock::now();
-        UpdateRoadOutcome const outcome = runUpdateRoad(logic, UpdateRoadOptions());
-        double const road = Seconds(SteadyClock::now() - start).count();
-        if (outcome.kind != UpdateRoadOutcome::Kind::Success || !device.report().imageCommitted)
-            throw std::runtime_error("the update road ended in " + outcome.text());
+        double road = 0, blockPhase = 0;
+        {
+            DownloadWatch watch(device);
+            auto const start = SteadyClock::now();
+            UpdateRoadOutcome const outcome = runUpdateRoad(logic, UpdateRoadOptions());
+            road = Seconds(SteadyClock::now() - start).count();
+            blockPhase = Seconds(watch.closingBlock() - watch.firstBlock()).count();
+            if (outcome.kind != UpdateRoadOutcome::Kind::Success || !device.report().imageCommitted)
+                throw std::runtime_error("the update road ended in " + outcome.text());
+        }
         double const settle = 2.5, workerWait = 5.0;
         double const polls =
             blocks * roadSettings.busyRounds * std::min(roadSettings.pollTimeoutMs, 1000u) / 1000.0;
@@ -223,10 +228,15 @@ int main()
         // one more after the dfuMANIFEST-SYNC that follows it.
         double const manifestation = std::ceil(roadSettings.manifestTimeMs / 1000.0) + 1;
         double const floor = settle + polls + manifestation + workerWait;
+        // What the blocks cost beyond their poll waits: the control transfers themselves.
+        double const transfers = blockPhase - polls;
         std::printf(
             "update road: %.3f s, floor %.3f s (%.1f s settle + %.3f s polls + %.0f s manifestation steps + "
             "%.0f s worker wait), overhead %.1f %%\n",
             road, floor, settle, polls, manifestation, workerWait, (road - floor) / floor * 100.0);
+        std::printf("  of the overhead, control transfers of the blocks %.3f s; the rest %.3f s (%.1f %% of "
+                    "the floor)\n",
+                    transfers, road - floor - transfers, (road - floor - transfers) / floor * 100.0);
         return 0;
     } catch (std::exception const& error) {
         std::fprintf(stderr, "update_road: %s\n", error.what());

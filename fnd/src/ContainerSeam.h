@@ -1,6 +1,6 @@
 #pragma once
-// Where file names with a container sub-path ("<item", "<<id>") meet the container reader. Until the
-// reader is part of the library these find no item.
+// Where file names with a container sub-path ("<item", "<<id>") meet the container reader, so that the
+// file manager and the file stream need not know the container classes.
 
 #include "zq/fnd/IStorage.h"
 

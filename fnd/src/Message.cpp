@@ -2,6 +2,9 @@
 
 #include "MessageBoxOSImpl.h"
 #include "zq/fnd/Application.h"
+#include "zq/fnd/GetTextDomain.h"
+
+#include <mutex>
 
 namespace ZQ::FND {
 
@@ -30,11 +33,13 @@ const ButtonSet kButtonSets[] = {
      3},
 };
 
-// The library's catalogue domain "lib" translates button titles; without a catalogue the
-// English title stands.
+// Translated in the library's domain "lib"; without a catalogue the English title stands. The
+// domain caches what it hands out, and a failing assertion may show a box on any thread.
 std::string buttonTitle(const char* english)
 {
-    return english;
+    static std::mutex mutex;
+    std::lock_guard<std::mutex> lock(mutex);
+    return GetLibraryTextDomain().get(english);
 }
 
 } // namespace

@@ -54,7 +54,8 @@ bool RangeLimitingStorage::remainingAt(int64_t p, uint64_t& remaining) const
     return true;
 }
 
-size_t RangeLimitingStorage::read(void* buffer, size_t length)
+template <typename Transfer>
+size_t RangeLimitingStorage::transfer(size_t length, Transfer&& innerTransfer)
 {
     if (!m_inner || !canTransfer())
         return 0;
@@ -64,13 +65,14 @@ size_t RangeLimitingStorage::read(void* buffer, size_t length)
         return 0;
     }
     if (m_rangeLength == 0) {
-        const size_t count = m_inner->read(buffer, length);
+        const size_t count = innerTransfer(length);
         m_state = m_inner->getState();
         return count;
     }
+    // Bytes beyond the window belong to whatever follows it in the inner storage.
     const bool cut = length > remaining;
     const size_t wanted = cut ? static_cast<size_t>(remaining) : length;
-    const size_t count = m_inner->read(buffer, wanted);
+    const size_t count = innerTransfer(wanted);
     if (cut || count < wanted || m_inner->getState() == 3)
         m_state = 3;
     else if (count == remaining)
@@ -78,29 +80,14 @@ size_t RangeLimitingStorage::read(void* buffer, size_t length)
     return count;
 }
 
+size_t RangeLimitingStorage::read(void* buffer, size_t length)
+{
+    return transfer(length, [&](size_t n) { return m_inner->read(buffer, n); });
+}
+
 size_t RangeLimitingStorage::write(const void* data, size_t length)
 {
-    if (!m_inner || !canTransfer())
-        return 0;
-    uint64_t remaining = 0;
-    if (!remainingAt(m_inner->getPos64(), remaining)) {
-        m_state = 3;
-        return 0;
-    }
-    if (m_rangeLength == 0) {
-        const size_t count = m_inner->write(data, length);
-        m_state = m_inner->getState();
-        return count;
-    }
-    // Bytes beyond the window belong to whatever follows it in the inner storage.
-    const bool cut = length > remaining;
-    const size_t wanted = cut ? static_cast<size_t>(remaining) : length;
-    const size_t count = m_inner->write(data, wanted);
-    if (cut || count < wanted || m_inner->getState() == 3)
-        m_state = 3;
-    else if (count == remaining)
-        m_state = 2;
-    return count;
+    return transfer(length, [&](size_t n) { return m_inner->write(data, n); });
 }
 
 int64_t RangeLimitingStorage::getPos64() const

@@ -10,9 +10,14 @@ class RegionOracleTest : public RegionPoolTest {
 protected:
     int uniform(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(m_rng); }
 
-    // Mostly small rectangles inside the 40x40 world, sometimes empty ones.
+    // Mostly small rectangles inside the 40x40 world, sometimes empty ones; half of them on a
+    // coarse grid, so that edges and spans of different rectangles often coincide.
     Rect randomRect()
     {
+        if (uniform(0, 1)) {
+            const int left = 5 * uniform(0, 7), top = 5 * uniform(0, 7);
+            return Rect(left, top, std::min(left + 5 * uniform(0, 3), 40), std::min(top + 5 * uniform(0, 3), 40));
+        }
         const int left = uniform(0, Bitmap::kWorld - 1);
         const int top = uniform(0, Bitmap::kWorld - 1);
         const int width = uniform(0, 8) == 0 ? uniform(-2, 0) : uniform(1, 16);
@@ -26,14 +31,14 @@ protected:
     {
         const int left = uniform(-4, Bitmap::kWorld + 2);
         const int top = uniform(-4, Bitmap::kWorld + 2);
-        return Rect(left, top, left + uniform(-1, 24), top + uniform(-1, 24));
+        return Rect(left, top, left + uniform(-1, 40), top + uniform(-1, 40));
     }
 
     void makeRandom(int i)
     {
         m_regions[i].clear();
         m_bits[i] = Bitmap();
-        for (int n = uniform(0, 6); n > 0; --n) {
+        for (int n = uniform(0, 12); n > 0; --n) {
             const Rect r = randomRect();
             if (uniform(0, 1)) {
                 m_regions[i].addFast(r);
@@ -97,24 +102,30 @@ TEST_F(RegionOracleTest, RandomChainsMatchBitmaps)
 {
     for (int i = 0; i < 3; ++i)
         makeRandom(i);
-    for (int step = 0; step < 6000; ++step) {
+    for (int step = 0; step < 20000; ++step) {
+        // Intersections empty regions quickly; keep most of them busy.
+        for (int i = 0; i < 3; ++i)
+            if (m_regions[i].isEmpty() && uniform(0, 3) != 0)
+                makeRandom(i);
         // Operand indices are drawn independently, so every aliasing of dest, a and b occurs.
         const int d = uniform(0, 2), a = uniform(0, 2), b = uniform(0, 2);
-        switch (uniform(0, 9)) {
+        switch (uniform(0, 11)) {
         case 0:
         case 1:
+        case 2:
             Region::add(m_regions[d], m_regions[a], m_regions[b]);
             m_bits[d] = m_bits[a] | m_bits[b];
             expectMatches("add");
             break;
-        case 2:
         case 3:
+        case 4:
             Region::intersect(m_regions[d], m_regions[a], m_regions[b]);
             m_bits[d] = m_bits[a] & m_bits[b];
             expectMatches("intersect");
             break;
-        case 4:
-        case 5: {
+        case 5:
+        case 6:
+        case 7: {
             const Rect r = randomRect();
             m_regions[d].addFast(r);
             if (!r.isEmpty())
@@ -122,7 +133,7 @@ TEST_F(RegionOracleTest, RandomChainsMatchBitmaps)
             expectMatches("addFast");
             break;
         }
-        case 6: {
+        case 8: {
             const Rect r = randomProbe();
             m_regions[d].intersect(r);
             Bitmap clip;
@@ -132,7 +143,7 @@ TEST_F(RegionOracleTest, RandomChainsMatchBitmaps)
             expectMatches("intersect rect");
             break;
         }
-        case 7: {
+        case 9: {
             const int dx = uniform(-7, 7), dy = uniform(-7, 7);
             const Bitmap before = m_bits[d];
             m_regions[d].moveBy(dx, dy);
@@ -143,7 +154,7 @@ TEST_F(RegionOracleTest, RandomChainsMatchBitmaps)
             expectMatches("moveBy back");
             break;
         }
-        case 8:
+        case 10:
             if (uniform(0, 1)) {
                 m_regions[a].copyTo(m_regions[d]);
                 m_bits[d] = m_bits[a];

@@ -62,6 +62,43 @@ TEST_F(RegionTest, AddFastSplitsBandsAroundTheNewRectangle)
               rectsOf(region));
 }
 
+TEST_F(RegionTest, AddFastJoinsBandsWhereItsStepsSaySo)
+{
+    struct Case {
+        const char* name;
+        std::vector<Rect> initial;
+        Rect added;
+        std::vector<Rect> expected;
+        int items;
+    } cases[] = {
+        {"gap filled between two equal bands",
+         {{0, 0, 10, 10}, {0, 20, 10, 30}},
+         {0, 10, 10, 20},
+         {{0, 0, 10, 30}},
+         1},
+        {"band completed to match the one above",
+         {{0, 0, 5, 10}, {10, 0, 15, 20}},
+         {0, 10, 5, 20},
+         {{0, 0, 5, 20}, {10, 0, 15, 20}},
+         2},
+        {"single rectangle swallowed", {{2, 2, 4, 4}}, {0, 0, 10, 10}, {{0, 0, 10, 10}}, 0},
+        {"empty rectangle ignored",
+         {{2, 2, 4, 4}, {6, 2, 8, 4}},
+         {5, 5, 5, 9},
+         {{2, 2, 4, 4}, {6, 2, 8, 4}},
+         2},
+    };
+    for (Case& c : cases) {
+        Region region;
+        for (const Rect& r : c.initial)
+            region.addFast(r);
+        region.addFast(c.added);
+        EXPECT_TRUE(hasValidForm(region)) << c.name;
+        EXPECT_EQ(c.expected, rectsOf(region)) << c.name << ": " << describe(region);
+        EXPECT_EQ(c.items, region.getCount()) << c.name;
+    }
+}
+
 TEST_F(RegionTest, AliasedUnionAndIntersectionMatchAThirdRegion)
 {
     const Region r = regionOf({{0, 0, 10, 10}, {20, 5, 30, 25}});
@@ -102,6 +139,18 @@ TEST_F(RegionTest, IntersectionOfTouchingRectanglesIsEmptyWithZeroExtents)
     c.intersect(Rect(20, 20, 20, 30)); // empty rectangle
     EXPECT_TRUE(c.isEmpty());
     EXPECT_EQ(Rect(), c.getExtents());
+}
+
+TEST_F(RegionTest, IntersectionWithAContainingRectangleKeepsTheOtherRegion)
+{
+    const Region banded = regionOf({{0, 0, 10, 10}, {20, 5, 30, 25}});
+    const Region big = regionOf({{-5, -5, 100, 100}});
+    Region first, second;
+    Region::intersect(first, big, banded);
+    Region::intersect(second, banded, big);
+    EXPECT_EQ(rectsOf(banded), rectsOf(first));
+    EXPECT_EQ(rectsOf(banded), rectsOf(second));
+    EXPECT_EQ(banded.getExtents(), first.getExtents());
 }
 
 TEST_F(RegionTest, TestRectClassifies)

@@ -364,7 +364,7 @@ TEST(Polling, FailureLinesNameTheRequestAndTheStatus)
     device.stalls[DFU::eRequestDnload] = ScriptedDFUDevice::kStall;
     DFU::GetStatus status;
     device.writeDFUData(smallBlock(), status);
-    device.stalls = {{DFU::eRequestGetStatus, 0}};
+    device.stalls.clear();
     device.statusLength = 5;
     device.writeDFUData(smallBlock(), status);
     EXPECT_EQ(log.stream(), "DFUDevice: DFU_DNLOAD failed with status 0xe000404f (Pipe has stalled)\n"

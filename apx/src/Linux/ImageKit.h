@@ -8,6 +8,8 @@ namespace ZQ::APX::DETAIL::ImageKit {
 
 // Composites the w x h source area onto the destination area in place; strides in pixels.
 void alphaCompOver(const uint32_t* src, int srcStride, uint32_t* dst, int dstStride, int w, int h);
+// Composites a repeated source row onto w pixels: pixel i takes tile[(phase + i) mod tileWidth].
+void alphaCompOverTiled(const uint32_t* tile, int tileWidth, int phase, uint32_t* dst, int w);
 // Composites one colour onto `count` pixels that lie `step` pixels apart.
 void alphaCompOverColour(uint32_t colour, uint32_t* dst, int count, int step);
 // Destination pixel d takes source pixel floor((d + 0.5) * sw / dw), in both directions.

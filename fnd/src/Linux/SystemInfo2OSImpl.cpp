@@ -1,5 +1,6 @@
 // Processor topology from sysfs and /proc/cpuinfo, clock from cpufreq, version from uname.
 // Everything is read below a configurable root so tests can describe any machine.
+#include "Linux/FileSystemRoot.h"
 #include "zq/fnd/SystemInfo.h"
 
 #include <sys/utsname.h>
@@ -24,18 +25,15 @@ uint32_t SystemInfo2::s_osTargetISA = 0;
 
 namespace {
 
-std::string& rootFolder()
+DETAIL::FileSystemRoot& fileSystemRoot()
 {
-    static std::string root = "/";
+    static DETAIL::FileSystemRoot root;
     return root;
 }
 
 std::string underRoot(const std::string& absolutePath)
 {
-    const std::string& root = rootFolder();
-    if (root.empty() || root == "/")
-        return absolutePath;
-    return (root.back() == '/' ? root.substr(0, root.size() - 1) : root) + absolutePath;
+    return fileSystemRoot().under(absolutePath);
 }
 
 bool readNumber(const std::string& path, unsigned long long& value)
@@ -99,12 +97,12 @@ std::string cpuinfoField(const std::string& key)
 
 void SystemInfo2::setFileSystemRoot(const std::string& root)
 {
-    rootFolder() = root;
+    fileSystemRoot().set(root);
 }
 
 const std::string& SystemInfo2::getFileSystemRoot()
 {
-    return rootFolder();
+    return fileSystemRoot().get();
 }
 
 void SystemInfo2::retrieveCPUInfo()

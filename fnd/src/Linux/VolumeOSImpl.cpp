@@ -3,6 +3,8 @@
 // never block a scan). Everything is read below a configurable root for tests.
 #include "VolumeOSImpl.h"
 
+#include "Linux/FileSystemRoot.h"
+
 #include "zq/fnd/FileName.h"
 
 #include <glib.h>
@@ -19,18 +21,15 @@ namespace ZQ::FND::DETAIL::VolumeOSImpl {
 
 namespace {
 
-std::string& rootFolder()
+DETAIL::FileSystemRoot& fileSystemRoot()
 {
-    static std::string root = "/";
+    static DETAIL::FileSystemRoot root;
     return root;
 }
 
 std::string underRoot(const std::string& absolutePath)
 {
-    const std::string& root = rootFolder();
-    if (root.empty() || root == "/")
-        return absolutePath;
-    return (root.back() == '/' ? root.substr(0, root.size() - 1) : root) + absolutePath;
+    return fileSystemRoot().under(absolutePath);
 }
 
 std::string lastComponent(const std::string& path)
@@ -97,7 +96,7 @@ std::map<std::string, uint32_t> deviceReferences()
 
 void setRoot(const std::string& root)
 {
-    rootFolder() = root;
+    fileSystemRoot().set(root);
 }
 
 std::vector<MountEntry> readMountTable()

@@ -19,10 +19,17 @@ using namespace ZQ::FND;
 namespace {
 
 // Waits for the message dialog to be mapped, records what it shows, then types the keys
-// through XTest, one per tick.
+// through XTest. A key is typed again until the dialog has received it (a busy X server may
+// not have shown the window yet), and a dialog still open after 15 s is destroyed so that the
+// test fails instead of hanging.
 struct DialogDriver {
+    static constexpr int kRetypeTicks = 5;
+    static constexpr int kGiveUpTicks = 150;
+
     std::vector<KeySym> keys;
-    std::size_t nextKey = 0;
+    std::size_t nextKey = 0;  // keys[0, nextKey) have been received
+    int ticksSinceTyped = -1; // -1: keys[nextKey] not typed yet
+    int ticks = 0;
     bool seen = false;
     std::string text, secondary;
     std::vector<std::string> labels;
@@ -79,19 +86,39 @@ struct DialogDriver {
         XFlush(display);
     }
 
+    static gboolean received(GtkWidget*, GdkEventKey* event, gpointer self)
+    {
+        auto* driver = static_cast<DialogDriver*>(self);
+        if (driver->nextKey < driver->keys.size() && event->keyval == driver->keys[driver->nextKey]) {
+            ++driver->nextKey;
+            driver->ticksSinceTyped = -1;
+        }
+        return FALSE;
+    }
+
     static gboolean tick(gpointer self)
     {
         auto* driver = static_cast<DialogDriver*>(self);
         GtkWidget* dialog = findDialog();
         if (!dialog)
             return G_SOURCE_CONTINUE;
+        if (++driver->ticks > kGiveUpTicks) {
+            gtk_widget_destroy(dialog);
+            return G_SOURCE_CONTINUE;
+        }
         if (!driver->seen) {
             driver->seen = true;
             driver->record(dialog);
-            return G_SOURCE_CONTINUE; // let it settle before typing
+            g_signal_connect(dialog, "key-press-event", G_CALLBACK(&DialogDriver::received), driver);
+            return G_SOURCE_CONTINUE;
         }
-        if (driver->nextKey < driver->keys.size())
-            typeKey(dialog, driver->keys[driver->nextKey++]);
+        if (driver->nextKey < driver->keys.size() &&
+            (driver->ticksSinceTyped < 0 || driver->ticksSinceTyped >= kRetypeTicks)) {
+            typeKey(dialog, driver->keys[driver->nextKey]);
+            driver->ticksSinceTyped = 0;
+        } else if (driver->ticksSinceTyped >= 0) {
+            ++driver->ticksSinceTyped;
+        }
         return G_SOURCE_CONTINUE;
     }
 };
@@ -107,7 +134,7 @@ protected:
         const Message::eButton pressed = Message::show(text, type, defaultButton, icon, title);
         g_source_remove(source);
         EXPECT_TRUE(driver.seen);
-        EXPECT_EQ(driver.nextKey, driver.keys.size()) << "the box closed before every key was typed";
+        EXPECT_EQ(driver.nextKey, driver.keys.size()) << "the box closed before it received every key";
         EXPECT_FALSE(driver.deletable);
         return pressed;
     }

@@ -108,6 +108,17 @@ struct EmulatedBus::Impl {
         throw std::runtime_error("the emulated bus has no free address");
     }
 
+    // umockdev hands each uevent to every listener's datagram socket, whose queue is short (ten by
+    // default) and aborts the program when one is full; spacing bursts out lets libusb keep up.
+    void paceUevents()
+    {
+        auto next = lastUevent + std::chrono::milliseconds(2);
+        if (Clock::now() < next)
+            std::this_thread::sleep_until(next);
+        lastUevent = Clock::now();
+    }
+    Clock::time_point lastUevent{};
+
     void handleIoctl(UMockdevIoctlClient* client);
     void submitUrb(UMockdevIoctlClient* client, Node const& node);
     void reapUrb(UMockdevIoctlClient* client);
@@ -452,6 +463,7 @@ void EmulatedBus::applyDueActions()
         for (T3DeviceModel::BusAction const& action : device->m_model->takeDueActions(Clock::now())) {
             if (action.kind == T3DeviceModel::BusAction::Kind::Leave) {
                 if (!device->m_sysPath.empty()) {
+                    m_impl->paceUevents();
                     umockdev_testbed_uevent(m_impl->testbed, device->m_sysPath.c_str(), "remove");
                     umockdev_testbed_remove_device(m_impl->testbed, device->m_sysPath.c_str());
                     device->m_sysPath.clear();
@@ -502,6 +514,7 @@ void EmulatedBus::applyDueActions()
                 g_clear_error(&error);
                 continue;
             }
+            m_impl->paceUevents();
             if (!umockdev_testbed_add_from_string(m_impl->testbed, record.c_str(), &error)) {
                 std::fprintf(stderr, "emulated bus: cannot add a device: %s\n", error ? error->message : "?");
                 g_clear_error(&error);

@@ -138,6 +138,10 @@ TEST_P(UpdateRoad, EndsInItsOutcome)
 
     T3DeviceReport const report = updated->report();
     SCOPED_TRACE(report.toJson(2));
+    // A device slow to come back is found by the wizard's second try, 5 s after the first.
+    if (std::string(c.name) == "SlowReturn") {
+        EXPECT_NE(steps.find("not back yet"), std::string::npos);
+    }
     if (outcome.kind == UpdateRoadOutcome::Kind::Success) {
         EXPECT_TRUE(report.imageCommitted);
         EXPECT_EQ(report.revision, 0x145);
@@ -145,7 +149,8 @@ TEST_P(UpdateRoad, EndsInItsOutcome)
         EXPECT_EQ(outcome.installedAfter, "1.4.5");
     }
     if (c.retry == Retry::PowerCycle) {
-        EXPECT_TRUE(steps.find("RETRY 1: connectInUpdateMode connected") != std::string::npos);
+        EXPECT_NE(steps.find("resetIntoUpdateMode: refused"), std::string::npos);
+        EXPECT_NE(steps.find("RETRY 1: connectInUpdateMode connected"), std::string::npos);
         EXPECT_EQ(device->report().count(Kind::DfuDnload), 0u);
     }
     if (outcome.kind == UpdateRoadOutcome::Kind::NoNewerFirmware ||

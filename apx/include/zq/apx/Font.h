@@ -23,7 +23,7 @@ class Picture;
 namespace DETAIL {
 class FTRenderCache;
 class FreeType;
-}
+} // namespace DETAIL
 
 class Font {
 public:

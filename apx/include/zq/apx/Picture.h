@@ -42,7 +42,10 @@ public:
     const uint32_t* getPixels() const { return m_data.get(); }
     uint32_t getPixel(int bufferX, int bufferY) const { return m_data[size_t(bufferY) * m_width + bufferX]; }
     // The pixel at drawing point (x, y): the origin applied, nothing checked.
-    uint32_t* pixelAddress(int x, int y) { return m_data.get() + size_t(y + m_origin.y) * m_width + (x + m_origin.x); }
+    uint32_t* pixelAddress(int x, int y)
+    {
+        return m_data.get() + size_t(y + m_origin.y) * m_width + (x + m_origin.x);
+    }
     const uint32_t* pixelAddress(int x, int y) const
     {
         return m_data.get() + size_t(y + m_origin.y) * m_width + (x + m_origin.x);

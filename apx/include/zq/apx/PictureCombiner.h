@@ -27,20 +27,21 @@ struct DyeUsingAlphaMask {
 
 } // namespace PictureCombinerFunctors
 
-template <typename F>
-class PictureCombiner {
+template <typename F> class PictureCombiner {
 public:
     explicit PictureCombiner(Picture& dst) : m_dst(dst) {}
     PictureCombiner(Picture& dst, const F& functor) : m_dst(dst), m_functor(functor) {}
     virtual ~PictureCombiner() = default;
 
-    void combineApplySourceAnimations(int x, int y, const Picture& src, unsigned frame, const FND::Rect* srcRect);
+    void combineApplySourceAnimations(int x, int y, const Picture& src, unsigned frame,
+                                      const FND::Rect* srcRect);
     void combineStretchedApplySourceAnimation(const FND::Rect& dst, const Picture& src, unsigned frame,
                                               const FND::Rect* clip);
     void combine(int x, int y, int w, int h, const Picture& src, int sx, int sy);
-    void combineAndRepeatSource(int x, int y, int w, int h, const Picture& src, int sx, int sy, int sw, int sh);
-    void combineAndRepeatSourceUnclipped(int x, int y, int w, int h, const Picture& src, int sx, int sy, int sw,
-                                         int sh, int phaseX, int phaseY);
+    void combineAndRepeatSource(int x, int y, int w, int h, const Picture& src, int sx, int sy, int sw,
+                                int sh);
+    void combineAndRepeatSourceUnclipped(int x, int y, int w, int h, const Picture& src, int sx, int sy,
+                                         int sw, int sh, int phaseX, int phaseY);
 
 private:
     void combineUnclipped(int x, int y, int w, int h, const Picture& src, int sx, int sy);

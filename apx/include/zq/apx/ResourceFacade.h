@@ -24,7 +24,8 @@ struct ResourceMap {
 class ResourceFacade {
 public:
     // The resource of the four-character type and id, or null when there is none.
-    static std::unique_ptr<FND::Stream> getResource(uint32_t id, const char* type, FND::Endian::eByteOrder order);
+    static std::unique_ptr<FND::Stream> getResource(uint32_t id, const char* type,
+                                                    FND::Endian::eByteOrder order);
     static void clearResourceMap();
     static uint32_t fourCharCode(const char* type);
 

@@ -33,6 +33,9 @@ protected:
 private:
     // Bytes from inner position p to the window's end; false when p lies outside the window.
     bool remainingAt(int64_t p, uint64_t& remaining) const;
+    // A read or write cut to the window, with the state it leaves.
+    template <typename Transfer>
+    size_t transfer(size_t length, Transfer&& innerTransfer);
 
     IStorage* m_inner = nullptr;
     bool m_ownsInner = false;

@@ -1,0 +1,111 @@
+#pragma once
+// The block kernel of "over" compositing, included by the plain and the AVX2 translation
+// units. Everything here is local to the unit that includes it, so the two builds of it never
+// meet at link time.
+
+#include <cstdint>
+#include <cstring>
+
+namespace ZQ::APX::DETAIL::ImageKit {
+namespace {
+
+// N pixels at once (4 with SSE2, 8 with AVX2), with exactly the results of blendOver. Every
+// quotient is of the form floor(m / d) with m an integer below 2^16 and d in 1..255: then
+// (m + 0.5) / d lies at least 0.5 / 255 away from an integer, far more than single precision
+// can be off, so truncating the float product gives the exact quotient. The one product that
+// passes 2^16, f * d / 255, is split as f = 255 fq + fr first. Written with the compiler's
+// vector types, so the same code is built for plain x86-64 and for AVX2 (chosen at run time).
+template <int N> struct Lanes {
+    typedef uint32_t U __attribute__((vector_size(4 * N)));
+    typedef int32_t I __attribute__((vector_size(4 * N)));
+    typedef float F __attribute__((vector_size(4 * N)));
+};
+
+#define ZQ_ALWAYS_INLINE inline __attribute__((always_inline))
+
+template <int N> ZQ_ALWAYS_INLINE typename Lanes<N>::F toFloat(typename Lanes<N>::U v)
+{
+    return __builtin_convertvector(__builtin_convertvector(v, typename Lanes<N>::I), typename Lanes<N>::F);
+}
+
+template <int N> ZQ_ALWAYS_INLINE typename Lanes<N>::F truncated(typename Lanes<N>::F v)
+{
+    return __builtin_convertvector(__builtin_convertvector(v, typename Lanes<N>::I), typename Lanes<N>::F);
+}
+
+template <int N>
+ZQ_ALWAYS_INLINE typename Lanes<N>::U blendOverN(typename Lanes<N>::U s, typename Lanes<N>::U d)
+{
+    using U = typename Lanes<N>::U;
+    using I = typename Lanes<N>::I;
+    using F = typename Lanes<N>::F;
+    const F sa = toFloat<N>(s >> 24);
+    const F da = toFloat<N>(d >> 24);
+    const float inv255 = 1.0f / 255.0f;
+    const F f = (255.0f - sa) * da; // below 2^16
+    const F fq = truncated<N>((f + 0.5f) * inv255);
+    const F fr = f - fq * 255.0f;
+    const F oa = sa + truncated<N>((f + 127.5f) * inv255);
+    const U oaInt = __builtin_convertvector(__builtin_convertvector(oa, I), U);
+    const F halfPlus = toFloat<N>(oaInt >> 1) + 0.5f; // floor(oa / 2), plus the 0.5 of the quotient
+    const F one = oa * 0.0f + 1.0f;
+    const F inverse = one / (oa > one ? oa : one);
+    U out = oaInt << 24;
+#pragma GCC unroll 3
+    for (int shift = 0; shift < 24; shift += 8) {
+        const F dc = toFloat<N>((d >> shift) & 0xFF);
+        const F sc = toFloat<N>((s >> shift) & 0xFF);
+        const F t = fq * dc + truncated<N>((fr * dc + 127.5f) * inv255);
+        F c = (sc * sa + t + halfPlus) * inverse;
+        c = c < 255.5f ? c : 255.5f;
+        out |= __builtin_convertvector(__builtin_convertvector(c, I), U) << shift;
+    }
+    // A result alpha of 0 makes the whole pixel 0.
+    return oaInt == 0 ? U{} : out;
+}
+
+// Opaque and fully transparent sources, the common case in skin pictures, skip the arithmetic.
+template <int N> ZQ_ALWAYS_INLINE void overN(const uint32_t* src, uint32_t* dst)
+{
+    using U = typename Lanes<N>::U;
+    U s, d;
+    std::memcpy(&s, src, sizeof s);
+    uint32_t all = 0xFFFFFFFFu;
+    for (int i = 0; i < N; ++i)
+        all &= s[i];
+    if ((all >> 24) == 255) {
+        std::memcpy(dst, &s, sizeof s);
+        return;
+    }
+    uint32_t any = 0;
+    for (int i = 0; i < N; ++i)
+        any |= s[i];
+    std::memcpy(&d, dst, sizeof d);
+    if ((any >> 24) == 0) {
+        // Alpha 0 over alpha 0 gives all-zero bytes; over anything else it changes nothing.
+        const U cleared = (d >> 24) == 0 ? U{} : d;
+        std::memcpy(dst, &cleared, sizeof cleared);
+        return;
+    }
+    const U out = blendOverN<N>(s, d);
+    std::memcpy(dst, &out, sizeof out);
+}
+
+// Composites the pixels of a row that fill blocks of N, then of four; returns how many that
+// was (the caller does the last few one by one).
+template <int N> ZQ_ALWAYS_INLINE int overRowBlocks(const uint32_t* s, uint32_t* d, int w)
+{
+    int i = 0;
+    for (; i + N <= w; i += N)
+        overN<N>(s + i, d + i);
+    for (; i + 4 <= w; i += 4)
+        overN<4>(s + i, d + i);
+    return i;
+}
+
+} // namespace
+
+// The AVX2 build of overRowBlocks<8>; call only where the processor has AVX2 and FMA.
+int overRowBlocksAVX2(const uint32_t* s, uint32_t* d, int w);
+
+} // namespace ZQ::APX::DETAIL::ImageKit
