@@ -10,6 +10,7 @@
 #include "zq/fnd/ResourceStream.h"
 #include "zq/fnd/URI.h"
 #include "zq/wdg/Lib.h"
+#include "zq/wdg/StyleSheetManager.h"
 
 #include <fmt/format.h>
 
@@ -89,7 +90,7 @@ bool ManagerContainer::tPictureKey::operator<(const tPictureKey& other) const
     return fields(*this) < fields(other);
 }
 
-ManagerContainer::ManagerContainer() = default;
+ManagerContainer::ManagerContainer() : m_styleSheetManager(std::make_unique<StyleSheetManager>(*this)) {}
 ManagerContainer::~ManagerContainer() = default;
 
 void ManagerContainer::checkResourcesLocation()

@@ -24,6 +24,8 @@ class Picture;
 
 namespace ZQ::WDG {
 
+class StyleSheetManager;
+
 class ManagerContainer {
 public:
     enum eResourceType : int32_t { eResourcePicture = 0, eResourceStyleSheet = 1, eResourceFont = 2 };
@@ -47,6 +49,8 @@ public:
     ~ManagerContainer();
     ManagerContainer(const ManagerContainer&) = delete;
     ManagerContainer& operator=(const ManagerContainer&) = delete;
+
+    StyleSheetManager& getStyleSheetManager() { return *m_styleSheetManager; }
 
     // The resource opened for reading, or empty; with log, a miss is reported on the stylesheet
     // error log. A name with a ".." or empty component is never looked up as a file.
@@ -81,6 +85,7 @@ private:
     std::shared_ptr<FND::Stream> openSkinResource(const std::string& given, const std::string& fileName,
                                                   eResourceType type, bool log);
 
+    std::unique_ptr<StyleSheetManager> m_styleSheetManager;
     eResourceLocation m_resourceLocation = eLocationUndecided;
     FND::FileName m_skinFolder;
     std::map<APX::Font::CreateData, std::shared_ptr<APX::Font>> m_fontCache;
