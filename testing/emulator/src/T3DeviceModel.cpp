@@ -403,7 +403,10 @@ int T3DeviceModel::busReset(unsigned attachment, TimePoint now)
     advance(now);
     if (gone(attachment, now))
         return ENODEV;
-    ++m_counts[static_cast<std::size_t>(RequestKind::BusReset)];
+    unsigned count = ++m_counts[static_cast<std::size_t>(RequestKind::BusReset)];
+    // A faulted reset fails (stall) or passes without the device taking notice (ignore).
+    if (std::optional<Fault> fault = m_faults.onRequest(RequestKind::BusReset, count))
+        return fault->type == Fault::Type::Stall ? EPIPE : 0;
     if (m_mode == DeviceMode::Application) {
         if (m_state != appDETACH)
             return 0;

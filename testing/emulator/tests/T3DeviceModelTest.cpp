@@ -161,6 +161,13 @@ TEST_F(T3DeviceModelTest, DetachWithoutWillDetachWaitsForABusResetWithinTheTimeo
     pass(100ms);
     EXPECT_NE(m_model->busReset(m_model->attachment(), m_now), 0);
     EXPECT_EQ(reenumeration(), DeviceMode::Dfu);
+
+    FaultPlan ignored;
+    ignored.add("ignore:reset");
+    make(settings, ignored);
+    ASSERT_EQ(request(0x21, 0, 500, 0).kind, Reply::Kind::Data);
+    EXPECT_EQ(m_model->busReset(m_model->attachment(), m_now), 0);
+    EXPECT_FALSE(reenumeration(2s)) << "the device did not notice the reset";
 }
 
 TEST_F(T3DeviceModelTest, ASecondDetachWhileLeavingReenumeratesOnce)
