@@ -30,6 +30,22 @@ bool partCountOf(const FileContainer::tMetaHeader& header, uint32_t& count)
     return true;
 }
 
+// Moves `length` bytes by `transfer(done, piece)` in pieces of at most 4 GiB - 1, stopping at the
+// first short piece; returns the bytes moved.
+template <typename Transfer>
+uint64_t inPieces(uint64_t length, Transfer transfer)
+{
+    uint64_t total = 0;
+    while (total < length) {
+        const size_t piece = static_cast<size_t>(std::min<uint64_t>(length - total, 0xFFFFFFFFu));
+        const size_t count = transfer(total, piece);
+        total += count;
+        if (count < piece)
+            break;
+    }
+    return total;
+}
+
 uint32_t typeOf(const FileContainer::tMetaHeader& header)
 {
     return Layout::readU32(header.data() + Layout::kMetaType);
@@ -300,29 +316,13 @@ bool FileContainerStorage::getPartIndexForPosition(int64_t position, int64_t& pa
 uint64_t FileContainerStorage::read64(void* buffer, uint64_t length)
 {
     unsigned char* out = static_cast<unsigned char*>(buffer);
-    uint64_t total = 0;
-    while (total < length) {
-        const size_t piece = static_cast<size_t>(std::min<uint64_t>(length - total, 0xFFFFFFFFu));
-        const size_t count = read(out + total, piece);
-        total += count;
-        if (count < piece)
-            break;
-    }
-    return total;
+    return inPieces(length, [&](uint64_t done, size_t piece) { return read(out + done, piece); });
 }
 
 uint64_t FileContainerStorage::write64(const void* data, uint64_t length)
 {
     const unsigned char* in = static_cast<const unsigned char*>(data);
-    uint64_t total = 0;
-    while (total < length) {
-        const size_t piece = static_cast<size_t>(std::min<uint64_t>(length - total, 0xFFFFFFFFu));
-        const size_t count = write(in + total, piece);
-        total += count;
-        if (count < piece)
-            break;
-    }
-    return total;
+    return inPieces(length, [&](uint64_t done, size_t piece) { return write(in + done, piece); });
 }
 
 size_t FileContainerStorage::readAt(uint64_t position, void* buffer, size_t length)
