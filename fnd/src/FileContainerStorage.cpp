@@ -30,6 +30,22 @@ bool partCountOf(const FileContainer::tMetaHeader& header, uint32_t& count)
     return true;
 }
 
+// Moves `length` bytes by `transfer(done, piece)` in pieces of at most 4 GiB - 1, stopping at the
+// first short piece; returns the bytes moved.
+template <typename Transfer>
+uint64_t inPieces(uint64_t length, Transfer transfer)
+{
+    uint64_t total = 0;
+    while (total < length) {
+        const size_t piece = static_cast<size_t>(std::min<uint64_t>(length - total, 0xFFFFFFFFu));
+        const size_t count = transfer(total, piece);
+        total += count;
+        if (count < piece)
+            break;
+    }
+    return total;
+}
+
 uint32_t typeOf(const FileContainer::tMetaHeader& header)
 {
     return Layout::readU32(header.data() + Layout::kMetaType);
@@ -62,6 +78,26 @@ uint64_t entriesOffset(const FileContainerParser::tTocTableInfo& table)
 uint64_t dataAreaOffset(const FileContainerParser::tTocTableInfo& table)
 {
     return entriesOffset(table) + (uint64_t(table.count) + 1) * Layout::entrySizeForKind(table.entryKind);
+}
+
+// Describes the item of `entry` in `info`; the entry after it (`next`) marks where the item ends.
+// False, with `info` untouched, when the item's bytes are not inside the table's data area.
+bool describeItem(const FileContainerParser::tTocTableInfo& table, const unsigned char* entry,
+                  const unsigned char* next, size_t entrySize, FileContainerParser::tContentParseInfo& info)
+{
+    const uint64_t start = Layout::readU64(entry + Layout::kEntryStart);
+    uint64_t size = 0;
+    if (!itemSize(start, Layout::readU64(next + Layout::kEntryStart), table.dataLength, size))
+        return false;
+    info.name = Layout::readName(entry + Layout::kEntryName, (entrySize - Layout::kEntryName) / 2);
+    info.id = Layout::readU32(entry + Layout::kEntryId);
+    info.version = Layout::readU32(entry + Layout::kEntryVersion);
+    info.attribute1 = Layout::readU64(entry + Layout::kEntryAttr1);
+    info.attribute2 = Layout::readU64(entry + Layout::kEntryAttr2);
+    info.dataOffset = dataAreaOffset(table) + start;
+    info.size = size;
+    info.tableOffset = table.offset;
+    return true;
 }
 
 } // namespace
@@ -300,29 +336,13 @@ bool FileContainerStorage::getPartIndexForPosition(int64_t position, int64_t& pa
 uint64_t FileContainerStorage::read64(void* buffer, uint64_t length)
 {
     unsigned char* out = static_cast<unsigned char*>(buffer);
-    uint64_t total = 0;
-    while (total < length) {
-        const size_t piece = static_cast<size_t>(std::min<uint64_t>(length - total, 0xFFFFFFFFu));
-        const size_t count = read(out + total, piece);
-        total += count;
-        if (count < piece)
-            break;
-    }
-    return total;
+    return inPieces(length, [&](uint64_t done, size_t piece) { return read(out + done, piece); });
 }
 
 uint64_t FileContainerStorage::write64(const void* data, uint64_t length)
 {
     const unsigned char* in = static_cast<const unsigned char*>(data);
-    uint64_t total = 0;
-    while (total < length) {
-        const size_t piece = static_cast<size_t>(std::min<uint64_t>(length - total, 0xFFFFFFFFu));
-        const size_t count = write(in + total, piece);
-        total += count;
-        if (count < piece)
-            break;
-    }
-    return total;
+    return inPieces(length, [&](uint64_t done, size_t piece) { return write(in + done, piece); });
 }
 
 size_t FileContainerStorage::readAt(uint64_t position, void* buffer, size_t length)
@@ -607,19 +627,7 @@ int FileContainerStorage::findInTableById(const tTocTableInfo& table, const Item
     // The map is outside input too: its entry must carry the id asked for.
     if (!query.matches(entries, entrySize, version))
         return 0;
-    uint64_t size = 0;
-    const uint64_t start = Layout::readU64(entries + Layout::kEntryStart);
-    if (!itemSize(start, Layout::readU64(entries + entrySize + Layout::kEntryStart), table.dataLength, size))
-        return -1;
-    info.name = Layout::readName(entries + Layout::kEntryName, (entrySize - Layout::kEntryName) / 2);
-    info.id = Layout::readU32(entries + Layout::kEntryId);
-    info.version = Layout::readU32(entries + Layout::kEntryVersion);
-    info.attribute1 = Layout::readU64(entries + Layout::kEntryAttr1);
-    info.attribute2 = Layout::readU64(entries + Layout::kEntryAttr2);
-    info.dataOffset = dataAreaOffset(table) + start;
-    info.size = size;
-    info.tableOffset = table.offset;
-    return 1;
+    return describeItem(table, entries, entries + entrySize, entrySize, info) ? 1 : -1;
 }
 
 int FileContainerStorage::findInTable(const tTocTableInfo& table, const ItemQuery& query, unsigned version,
@@ -645,18 +653,8 @@ int FileContainerStorage::findInTable(const tTocTableInfo& table, const ItemQuer
         }
         if (query.matches(current, entrySize, version) &&
             (!found || Layout::readU32(current + Layout::kEntryVersion) > info.version)) {
-            const uint64_t start = Layout::readU64(current + Layout::kEntryStart);
-            uint64_t size = 0;
-            if (!itemSize(start, Layout::readU64(next + Layout::kEntryStart), table.dataLength, size))
+            if (!describeItem(table, current, next, entrySize, info))
                 return -1;
-            info.name = Layout::readName(current + Layout::kEntryName, (entrySize - Layout::kEntryName) / 2);
-            info.id = Layout::readU32(current + Layout::kEntryId);
-            info.version = Layout::readU32(current + Layout::kEntryVersion);
-            info.attribute1 = Layout::readU64(current + Layout::kEntryAttr1);
-            info.attribute2 = Layout::readU64(current + Layout::kEntryAttr2);
-            info.dataOffset = dataAreaOffset(table) + start;
-            info.size = size;
-            info.tableOffset = table.offset;
             found = true;
             if (version != kAnyVersion)
                 return 1;

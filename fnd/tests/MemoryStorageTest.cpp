@@ -1,4 +1,5 @@
 #include "zq/fnd/MemoryStorage.h"
+#include "support/SeekCase.h"
 #include "zq/fnd/MemoryStream.h"
 #include "zq/fnd/Stream.h"
 
@@ -9,6 +10,8 @@
 
 using ZQ::FND::IStorage;
 using ZQ::FND::MemoryStorage;
+using ZQ::FND::TEST::expectSeek;
+using ZQ::FND::TEST::SeekCase;
 
 namespace {
 
@@ -63,13 +66,7 @@ TEST(MemoryStorage, ReadingTheRestEndsGoodReadingMoreIsShort)
 
 TEST(MemoryStorage, SeeksSetStateFromTheTarget)
 {
-    struct Case {
-        int64_t offset;
-        IStorage::eSeekMode mode;
-        int32_t state;
-        int64_t position;
-    };
-    const Case cases[] = {
+    const SeekCase cases[] = {
         {8, IStorage::eSeekSet, 2, 8},         {9, IStorage::eSeekSet, 3, 2},
         {-1, IStorage::eSeekSet, 3, 2},        {0, IStorage::eSeekEnd, 2, 8},
         {-8, IStorage::eSeekEnd, 1, 0},        {-9, IStorage::eSeekEnd, 3, 2},
@@ -77,12 +74,10 @@ TEST(MemoryStorage, SeeksSetStateFromTheTarget)
         {-3, IStorage::eSeekCur, 3, 2},        {INT64_MAX, IStorage::eSeekCur, 3, 2},
         {INT64_MIN, IStorage::eSeekEnd, 3, 2},
     };
-    for (const Case& c : cases) {
+    for (const SeekCase& c : cases) {
         Buffer b;
         b.storage.seek64(2, IStorage::eSeekSet);
-        b.storage.seek64(c.offset, c.mode);
-        EXPECT_EQ(b.storage.getState(), c.state) << c.offset << " mode " << c.mode;
-        EXPECT_EQ(b.storage.getPos64(), c.position) << c.offset << " mode " << c.mode;
+        expectSeek(b.storage, c);
     }
 }
 

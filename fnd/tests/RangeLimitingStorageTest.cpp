@@ -1,5 +1,6 @@
 #include "zq/fnd/RangeLimitingStorage.h"
 #include "zq/fnd/MemoryStorage.h"
+#include "support/SeekCase.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,8 @@
 using ZQ::FND::IStorage;
 using ZQ::FND::MemoryStorage;
 using ZQ::FND::RangeLimitingStorage;
+using ZQ::FND::TEST::expectSeek;
+using ZQ::FND::TEST::SeekCase;
 
 namespace {
 
@@ -30,13 +33,7 @@ struct Window {
 
 TEST(RangeLimitingStorage, SeeksStayInsideTheWindow)
 {
-    struct Case {
-        int64_t offset;
-        IStorage::eSeekMode mode;
-        int32_t state;
-        int64_t position;
-    };
-    const Case cases[] = {
+    const SeekCase cases[] = {
         {0, IStorage::eSeekSet, 1, 0},         {0, IStorage::eSeekEnd, 2, 10},
         {10, IStorage::eSeekEnd, 1, 0},        {11, IStorage::eSeekEnd, 3, 0},
         {-1, IStorage::eSeekSet, 3, 0},        {-1, IStorage::eSeekEnd, 3, 0},
@@ -44,11 +41,9 @@ TEST(RangeLimitingStorage, SeeksStayInsideTheWindow)
         {4, IStorage::eSeekCur, 1, 4},         {-1, IStorage::eSeekCur, 3, -1},
         {INT64_MAX, IStorage::eSeekSet, 3, 0},
     };
-    for (const Case& c : cases) {
+    for (const SeekCase& c : cases) {
         Window w;
-        w.window.seek64(c.offset, c.mode);
-        EXPECT_EQ(w.window.getState(), c.state) << c.offset << " mode " << c.mode;
-        EXPECT_EQ(w.window.getPos64(), c.position) << c.offset << " mode " << c.mode;
+        expectSeek(w.window, c);
     }
 }
 

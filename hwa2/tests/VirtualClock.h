@@ -21,29 +21,10 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return std::chrono::steady_clock::now() + m_advanced;
     }
-    void sleepFor(Duration duration) override
-    {
-        std::function<void(Duration)> hook;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_sleeps.push_back(duration);
-            m_advanced += duration;
-            hook = m_onSleep;
-        }
-        if (hook)
-            hook(duration);
-    }
+    void sleepFor(Duration duration) override { recordSleep(m_sleeps, m_onSleep, duration); }
     void interruptibleSleepFor(Duration duration) override
     {
-        std::function<void(Duration)> hook;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_interruptibleSleeps.push_back(duration);
-            m_advanced += duration;
-            hook = m_onInterruptibleSleep;
-        }
-        if (hook)
-            hook(duration);
+        recordSleep(m_interruptibleSleeps, m_onInterruptibleSleep, duration);
         boost::this_thread::interruption_point();
     }
 
@@ -76,6 +57,21 @@ public:
     }
 
 private:
+    // Logs the sleep in `log` and moves the clock on, then runs `hook` outside the lock, so the hook
+    // may use the clock.
+    void recordSleep(std::vector<Duration>& log, const std::function<void(Duration)>& hook, Duration duration)
+    {
+        std::function<void(Duration)> run;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            log.push_back(duration);
+            m_advanced += duration;
+            run = hook;
+        }
+        if (run)
+            run(duration);
+    }
+
     Clock* m_previous;
     mutable std::mutex m_mutex;
     Duration m_advanced{0};
