@@ -88,13 +88,11 @@ private:
     Widget* m_hover = nullptr;
     Widget* m_entered = nullptr;
     Widget* m_pressed = nullptr;
-    bool m_doubleClick = false;
     Widget* m_focus = nullptr;
     Widget* m_previousFocus = nullptr;
     Widget* m_input = nullptr;
     std::atomic<uint32_t> m_pending{0};
     std::array<bool, 5> m_pressedButtons{};
-    ZQ::FND::Point m_lastPointerPosition;
     std::map<Widget*, int32_t> m_timers;
     int32_t m_timerDepth = 0;
     float m_backingScaleFactor = 1.0f;
