@@ -1,6 +1,5 @@
 #include "zq/wdg/ManagerContainer.h"
 
-#include "ResourceLog.h"
 #include "zq/apx/FontEngine.h"
 #include "zq/apx/Picture.h"
 #include "zq/fnd/Bundle.h"
@@ -10,6 +9,7 @@
 #include "zq/fnd/ResourceStream.h"
 #include "zq/fnd/URI.h"
 #include "zq/wdg/Lib.h"
+#include "zq/wdg/StyleSheetErrorsLogSource.h"
 #include "zq/wdg/StyleSheetManager.h"
 
 #include <fmt/format.h>
@@ -148,7 +148,7 @@ std::shared_ptr<FND::Stream> ManagerContainer::openBundleResource(const std::str
                 return stream;
         }
         if (log)
-            DETAIL::logResourceMessage(fmt::format(
+            StyleSheetErrorsLogSource::log(fmt::format(
                 "WDG::ManagerContainer::getResourceStream - warning: can't load resource {} from app bundle",
                 fileName));
     }
@@ -156,7 +156,7 @@ std::shared_ptr<FND::Stream> ManagerContainer::openBundleResource(const std::str
     if (linked->init(const_cast<FND::Bundle*>(bundle), given.c_str(), s_pResTypes[type]))
         return linked;
     if (log)
-        DETAIL::logResourceMessage(
+        StyleSheetErrorsLogSource::log(
             fmt::format("WDG::ManagerContainer::getResourceStream - can't load linked resource {}", given));
     return {};
 }
@@ -171,7 +171,7 @@ std::shared_ptr<FND::Stream> ManagerContainer::openSkinResource(const std::strin
             return stream;
     }
     if (log)
-        DETAIL::logResourceMessage(
+        StyleSheetErrorsLogSource::log(
             fmt::format("WDG::ManagerContainer::getResourceStream - can't find resource: {0}", full));
     return {};
 }

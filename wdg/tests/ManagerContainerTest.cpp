@@ -6,6 +6,7 @@
 #include "zq/fnd/Message.h"
 #include "zq/fnd/Stream.h"
 #include "zq/wdg/Lib.h"
+#include "zq/wdg/StyleSheetErrorsLogSource.h"
 
 #include <gtest/gtest.h>
 
@@ -70,12 +71,15 @@ protected:
         boost::filesystem::current_path(m_previous);
     }
 
-    // The messages logged while f runs.
+    // The messages logged while f runs, each ending with a line feed.
     template <typename F> std::string logOf(F&& f)
     {
-        ::testing::internal::CaptureStderr();
+        std::string log;
+        StyleSheetErrorsLogSource::m_logSinks.push_back(
+            [&log](std::string message) { log += message + "\n"; });
         f();
-        return ::testing::internal::GetCapturedStderr();
+        StyleSheetErrorsLogSource::m_logSinks.clear();
+        return log;
     }
 
     // The message for a miss at the colon-separated path below the skin folder.

@@ -3,11 +3,13 @@
 //
 // Arguments, in order: "on" or "off" sets the skin-search flag; "picture:NAME", "stylesheet:NAME" or
 // "font:NAME" looks NAME up (with logging) and prints "NAME -> contents" or "NAME -> none". At the end
-// it prints "location N POSIX-SKIN-FOLDER". The resource manager's messages go to the same output.
+// it prints "location N POSIX-SKIN-FOLDER". The resource manager's messages and anything on standard
+// error go to the same output.
 #include "zq/fnd/CompiledResources.h"
 #include "zq/fnd/Stream.h"
 #include "zq/wdg/Lib.h"
 #include "zq/wdg/ManagerContainer.h"
+#include "zq/wdg/StyleSheetErrorsLogSource.h"
 
 #include <cstdio>
 #include <string>
@@ -52,6 +54,8 @@ int main(int argc, char** argv)
     // One output, in the order things happen.
     dup2(STDOUT_FILENO, STDERR_FILENO);
     std::setvbuf(stdout, nullptr, _IONBF, 0);
+    ZQ::WDG::StyleSheetErrorsLogSource::m_logSinks.push_back(
+        [](std::string message) { std::printf("%s\n", message.c_str()); });
     zq::compiled_resources::register_resource_data(zq::symbol(std::string("linked.png")),
                                                    {kLinked, sizeof kLinked});
 
