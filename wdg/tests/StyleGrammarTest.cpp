@@ -311,11 +311,15 @@ TEST(StyleRecovery, ABadAttributeTestIsSkippedUpToItsBracket)
 
 TEST(StyleRecovery, BracesInsideCommentsDoNotEndTheSkipping)
 {
-    Parsed p("Bar { a: 1 b /* } */ c // }\n } Label { d: 2; }");
-    EXPECT_EQ(shortMessagesOf(p.parser), std::vector<std::string>{"Expecting } or ;"});
-    ASSERT_EQ(p.parser.getRules().size(), 1u);
-    EXPECT_EQ(p.rule().properties.size(), 2u);
-    EXPECT_EQ(p.rule().selectors.size(), 2u);
+    for (const char* text :
+         {"Bar { a: 1 b /* } */ c // }\n } Label { d: 2; }", "Bar { a: 1 b /*/ } */ } Label { d: 2; }"}) {
+        SCOPED_TRACE(text);
+        Parsed p(text);
+        EXPECT_EQ(shortMessagesOf(p.parser), std::vector<std::string>{"Expecting } or ;"});
+        ASSERT_EQ(p.parser.getRules().size(), 1u);
+        EXPECT_EQ(p.rule().properties.size(), 2u);
+        EXPECT_EQ(p.rule().selectors.size(), 2u);
+    }
     // The skipped line feed is counted.
     Parsed q("Bar { a: 1 b /* }\n */ }\nLabel { c: $x; }");
     EXPECT_EQ(messagesOf(q.parser).back().first, 3u);

@@ -18,7 +18,7 @@ struct LogCapture {
     {
         StyleSheetErrorsLogSource::m_logSinks.push_back([this](std::string line) { lines.push_back(line); });
     }
-    ~LogCapture() { StyleSheetErrorsLogSource::m_logSinks.clear(); }
+    ~LogCapture() { StyleSheetErrorsLogSource::m_logSinks.pop_back(); }
     std::vector<std::string> lines;
 };
 

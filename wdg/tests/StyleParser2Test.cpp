@@ -6,6 +6,7 @@
 #include "zq/fnd/FileName.h"
 #include "zq/fnd/IStorage.h"
 #include "zq/fnd/Stream.h"
+#include "zq/testing/ContainerBuilder.h"
 
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
@@ -152,6 +153,24 @@ TEST_F(StyleFiles, AnErrorInAnImportedFileIsFiledUnderThatFileAndItsLine)
     EXPECT_EQ(parser.getErrors().begin()->first, sub.getFull());
     EXPECT_EQ(log.lines, std::vector<std::string>{"Stylesheet error: " + sub.getFull() +
                                                   ":3 - PARSER ERROR at line 3: Expecting sequence"});
+}
+
+TEST_F(StyleFiles, ItemsOfOneContainerAreTwoImports)
+{
+    Testing::ContainerTable table;
+    table.items = {{"A", 1, 1, "A { a: 1; }"}, {"B", 2, 1, "B { b: 2; }"}};
+    const std::string bytes = Testing::ContainerBuilder().table(table).bytes();
+    const std::string container = write("styles.zqc", bytes).getFull();
+    const FND::FileName main =
+        write("main.txt", "@import url('" + container + "<A');\n@import url('" + container +
+                              "<B');\n@import url('" + container + "<A');");
+    StyleParser2 parser(nullptr);
+    ASSERT_TRUE(parser.processFile(main));
+    ASSERT_EQ(parser.getRules().size(), 2u);
+    EXPECT_NE(findProperty(parser.getRules()[1], "b"), nullptr);
+    EXPECT_EQ(parser.getImported(), (std::set<std::string>{container + "<A", container + "<B"}));
+    EXPECT_EQ(testing::messagesOf(parser),
+              (Messages{{3, "PARSER ERROR at line 3: recursive import of stylesheet " + container + "<A"}}));
 }
 
 // Claims a size of its own and delivers only its bytes.

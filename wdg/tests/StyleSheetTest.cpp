@@ -168,7 +168,8 @@ TEST_F(StyleSheetTest, FontDeclarationsFoldIntoOneFont)
 {
     StyleSheet s = direct("Bar { font-size: 14; }\nLabel { font-family: Helvetica; }\n"
                           "Bar.plain { color: 1; }\nBar.float { font-size: 12.5; }\n"
-                          "Bar.gone { font-name: url('missing.ttf'); font-size: 20; }\n");
+                          "Bar.gone { font-name: url('missing.ttf'); font-size: 20; }\n"
+                          "Bar.odd { font-size: -5; font-resid: 77; } Bar.huge { font-size: 100000; }");
     const Property* font = lookUp(s, *m_bar, "font");
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(font->getUnit(), Property::eFont);
@@ -183,7 +184,10 @@ TEST_F(StyleSheetTest, FontDeclarationsFoldIntoOneFont)
 
     // No font declaration, a font size of the wrong kind, or a font that cannot be had: no "font".
     const auto& fonts = s.getRules().at(zq::symbol(std::string("font")));
-    EXPECT_EQ(fonts.size(), 2u);
+    EXPECT_EQ(fonts.size(), 4u);
+    for (const auto& pair : fonts)
+        if (const APX::Font* f = *pair.second.get<const APX::Font*>())
+            f->getStringWidth("Abc", 3);
 }
 
 TEST_F(StyleSheetTest, LoadDefaultReplacesTheBuiltInRulesOnceAndRemembersMissingNames)
