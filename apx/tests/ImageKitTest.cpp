@@ -56,3 +56,50 @@ TEST(ImageKit, FourLaneKernelAgreesToo)
     for (int i = 0; i < done; ++i)
         ASSERT_EQ(dst[size_t(i)], expected[size_t(i)]) << i;
 }
+
+TEST(ImageKit, EveryColourPairOverOpaquePixels)
+{
+    // Opaque destinations take their own short cut: every source alpha against every pair of
+    // channel values, in each channel position, for the chosen kernel and the four-lane one.
+    std::vector<uint32_t> src(1u << 16), base(1u << 16);
+    for (uint32_t sa = 0; sa < 256; ++sa) {
+        for (uint32_t sc = 0; sc < 256; ++sc)
+            for (uint32_t dc = 0; dc < 256; ++dc) {
+                src[sc << 8 | dc] = sa << 24 | sc << 16 | (255 - sc) << 8 | (sc ^ 0x5A);
+                base[sc << 8 | dc] = 0xFF000000u | dc << 16 | (dc ^ 0xA5) << 8 | (255 - dc);
+            }
+        std::vector<uint32_t> chosen = base, fourLanes = base;
+        ImageKit::alphaCompOver(src.data(), 256, chosen.data(), 256, 256, 256);
+        ImageKit::overRowBlocks<4>(src.data(), fourLanes.data(), int(src.size()));
+        for (size_t i = 0; i < src.size(); ++i) {
+            const uint32_t expected = blendOver(src[i], base[i]);
+            ASSERT_EQ(chosen[i], expected) << std::hex << src[i] << " over " << base[i];
+            ASSERT_EQ(fourLanes[i], expected) << std::hex << src[i] << " over " << base[i];
+        }
+    }
+}
+
+TEST(ImageKit, TiledRowsRepeatTheTileFromItsPhase)
+{
+    struct Case {
+        int tileWidth, phase, width;
+    };
+    // Narrow tiles laid out in a row buffer (one piece or many), and wide ones used in place.
+    const Case cases[] = {{1, 0, 3},       {7, 3, 2},     {10, 9, 627},    {13, 0, 1000},
+                          {256, 255, 700}, {257, 5, 600}, {300, 299, 301}, {600, 1, 40}};
+    for (const Case& c : cases) {
+        std::vector<uint32_t> tile(size_t(c.tileWidth)), dst(size_t(c.width));
+        for (int i = 0; i < c.tileWidth; ++i)
+            tile[size_t(i)] = uint32_t(i * 37 % 256) << 24 | uint32_t(i) * 2654435761u >> 8;
+        for (int i = 0; i < c.width; ++i) // opaque stretches and translucent pixels
+            dst[size_t(i)] =
+                (i / 9 % 2 ? 0xFF000000u : uint32_t(i * 11 % 256) << 24) | (uint32_t(i) * 40503u & 0xFFFFFF);
+        std::vector<uint32_t> expected(dst.size());
+        for (int i = 0; i < c.width; ++i)
+            expected[size_t(i)] = blendOver(tile[size_t((c.phase + i) % c.tileWidth)], dst[size_t(i)]);
+        ImageKit::alphaCompOverTiled(tile.data(), c.tileWidth, c.phase, dst.data(), c.width);
+        for (int i = 0; i < c.width; ++i)
+            ASSERT_EQ(dst[size_t(i)], expected[size_t(i)])
+                << "tile " << c.tileWidth << " phase " << c.phase << " pixel " << i;
+    }
+}

@@ -33,10 +33,20 @@ BlockFunction blockKernel()
     return blocks;
 }
 
+// The last few pixels of a row go through the block kernel too, padded to a whole block: the
+// lanes do not depend on each other, and the padding (alpha 0 over opaque black) is dropped.
 void overRow(BlockFunction blocks, const uint32_t* s, uint32_t* d, int w)
 {
-    for (int i = blocks(s, d, w); i < w; ++i)
-        d[i] = blendOver(s[i], d[i]);
+    const int done = blocks(s, d, w);
+    const int rest = w - done;
+    if (rest == 0)
+        return;
+    uint32_t sourceBlock[4] = {0, 0, 0, 0};
+    uint32_t destBlock[4] = {0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u};
+    std::memcpy(sourceBlock, s + done, size_t(rest) * 4);
+    std::memcpy(destBlock, d + done, size_t(rest) * 4);
+    blocks(sourceBlock, destBlock, 4);
+    std::memcpy(d + done, destBlock, size_t(rest) * 4);
 }
 
 std::vector<int> nearestIndices(int sourceSize, int destSize)
@@ -90,23 +100,32 @@ void alphaCompOver(const uint32_t* src, int srcStride, uint32_t* dst, int dstStr
 
 void alphaCompOverTiled(const uint32_t* tile, int tileWidth, int phase, uint32_t* dst, int w)
 {
-    // The repeats are laid out in a small buffer first, so that narrow tiles are composited in
-    // whole blocks like any long row.
-    constexpr int kChunk = 128;
-    uint32_t row[kChunk];
     const BlockFunction blocks = blockKernel();
-    int pos = phase;
-    for (int done = 0; done < w;) {
-        const int n = std::min(kChunk, w - done);
-        for (int k = 0; k < n;) {
-            const int run = std::min(n - k, tileWidth - pos);
-            std::memcpy(row + k, tile + pos, size_t(run) * 4);
-            k += run;
-            pos = pos + run == tileWidth ? 0 : pos + run;
+    constexpr int kRow = 512;
+    if (tileWidth > kRow / 2) {
+        // Wide tiles are composited straight from the source, one repeat at a time.
+        for (int done = 0; done < w; phase = 0) {
+            const int run = std::min(w - done, tileWidth - phase);
+            overRow(blocks, tile + phase, dst + done, run);
+            done += run;
         }
-        overRow(blocks, row, dst + done, n);
-        done += n;
+        return;
     }
+    // Narrow tiles are laid out once in a row of whole repeats (doubling what is there), which
+    // then serves every piece of the destination row, so they are composited in long blocks.
+    uint32_t row[kRow];
+    const int rowLength = std::min(w, kRow / tileWidth * tileWidth);
+    int filled = std::min(rowLength, tileWidth - phase);
+    std::memcpy(row, tile + phase, size_t(filled) * 4);
+    if (filled < rowLength) {
+        const int first = std::min(rowLength - filled, phase);
+        std::memcpy(row + filled, tile, size_t(first) * 4);
+        filled += first;
+    }
+    for (; filled < rowLength; filled += std::min(filled, rowLength - filled))
+        std::memcpy(row + filled, row, size_t(std::min(filled, rowLength - filled)) * 4);
+    for (int done = 0; done < w; done += rowLength)
+        overRow(blocks, row, dst + done, std::min(rowLength, w - done));
 }
 
 void alphaCompOverColour(uint32_t colour, uint32_t* dst, int count, int step)

@@ -5,6 +5,9 @@
 
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 namespace ZQ::APX::DETAIL::ImageKit {
 namespace {
@@ -19,6 +22,7 @@ template <int N> struct Lanes {
     typedef uint32_t U __attribute__((vector_size(4 * N)));
     typedef int32_t I __attribute__((vector_size(4 * N)));
     typedef float F __attribute__((vector_size(4 * N)));
+    typedef uint16_t H __attribute__((vector_size(4 * N)));
 };
 
 #define ZQ_ALWAYS_INLINE inline __attribute__((always_inline))
@@ -64,30 +68,72 @@ ZQ_ALWAYS_INLINE typename Lanes<N>::U blendOverN(typename Lanes<N>::U s, typenam
     return oaInt == 0 ? U{} : out;
 }
 
-// Opaque and fully transparent sources, the common case in skin pictures, skip the arithmetic.
+// Onto an opaque pixel the rule reduces to c = floor((s sa + d (255 - sa) + 127) / 255) with
+// alpha 255: with x = s sa + d (255 - sa) + 128 <= 65153, (x + (x >> 8)) >> 8 is that quotient.
+// Red and blue, and green and alpha, share a 32-bit lane as two 16-bit fields, none of which
+// passes 2^16 on the way, so everything is done in 16-bit lanes.
+template <int N>
+ZQ_ALWAYS_INLINE typename Lanes<N>::U blendOverOpaqueN(typename Lanes<N>::U s, typename Lanes<N>::U d)
+{
+    using U = typename Lanes<N>::U;
+    using H = typename Lanes<N>::H;
+    const U sa = s >> 24;
+    const H weight = reinterpret_cast<H>(sa | sa << 16);
+    const H rest = H{} + 255 - weight;
+    const auto mix = [&](U sc, U dc) {
+        H x = reinterpret_cast<H>(sc) * weight + reinterpret_cast<H>(dc) * rest + 128;
+        x = (x + (x >> 8)) >> 8;
+        return reinterpret_cast<U>(x);
+    };
+    const U redBlue = mix(s & 0x00FF00FF, d & 0x00FF00FF);
+    const U greenAlpha = mix((s >> 8) & 0x00FF00FF, (d >> 8) & 0x00FF00FF);
+    return redBlue | greenAlpha << 8 | 0xFF000000u;
+}
+
+// Whether every one of the N pixels has the alpha byte `alpha`.
+template <int N> ZQ_ALWAYS_INLINE bool allAlphasAre(typename Lanes<N>::U v, char alpha)
+{
+#if defined(__AVX2__)
+    if constexpr (N == 8) {
+        __m256i x;
+        std::memcpy(&x, &v, sizeof x);
+        const uint32_t equal = uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, _mm256_set1_epi8(alpha))));
+        return (equal & 0x88888888u) == 0x88888888u;
+    }
+#endif
+#if defined(__SSE2__)
+    if constexpr (N == 4) {
+        __m128i x;
+        std::memcpy(&x, &v, sizeof x);
+        const uint32_t equal = uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8(alpha))));
+        return (equal & 0x8888u) == 0x8888u;
+    }
+#endif
+    for (int i = 0; i < N; ++i)
+        if ((v[i] >> 24) != uint8_t(alpha))
+            return false;
+    return true;
+}
+
+// Opaque and fully transparent sources, and opaque destinations, the common cases in skin
+// pictures, take short cuts.
 template <int N> ZQ_ALWAYS_INLINE void overN(const uint32_t* src, uint32_t* dst)
 {
     using U = typename Lanes<N>::U;
     U s, d;
     std::memcpy(&s, src, sizeof s);
-    uint32_t all = 0xFFFFFFFFu;
-    for (int i = 0; i < N; ++i)
-        all &= s[i];
-    if ((all >> 24) == 255) {
+    if (allAlphasAre<N>(s, char(0xFF))) {
         std::memcpy(dst, &s, sizeof s);
         return;
     }
-    uint32_t any = 0;
-    for (int i = 0; i < N; ++i)
-        any |= s[i];
     std::memcpy(&d, dst, sizeof d);
-    if ((any >> 24) == 0) {
-        // Alpha 0 over alpha 0 gives all-zero bytes; over anything else it changes nothing.
-        const U cleared = (d >> 24) == 0 ? U{} : d;
-        std::memcpy(dst, &cleared, sizeof cleared);
-        return;
-    }
-    const U out = blendOverN<N>(s, d);
+    U out;
+    if (allAlphasAre<N>(s, 0)) // over alpha 0 all-zero bytes, over anything else no change
+        out = (d >> 24) == 0 ? U{} : d;
+    else if (allAlphasAre<N>(d, char(0xFF)))
+        out = blendOverOpaqueN<N>(s, d);
+    else
+        out = blendOverN<N>(s, d);
     std::memcpy(dst, &out, sizeof out);
 }
 
