@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 using namespace ZQ::APX::DETAIL;
@@ -24,12 +25,36 @@ TEST(ImageKit, AreaOverEqualsTheSinglePixelRuleEverywhere)
     std::vector<uint32_t> expected(dst.size());
     for (size_t i = 0; i < dst.size(); ++i)
         expected[i] = blendOver(src[i], dst[i]);
+    // The four-lane kernel too (the processor here may take the eight-lane one below).
+    std::vector<uint32_t> fourLanes = dst;
+    ASSERT_EQ(ImageKit::overRowBlocks<4>(src.data(), fourLanes.data(), int(dst.size())), int(dst.size()));
+    ASSERT_EQ(fourLanes, expected);
     // Rows of an odd width exercise the tail of each row too.
     const int width = 81 * 9 + 8; // not a multiple of four
     const int rows = int(dst.size() / width);
     ImageKit::alphaCompOver(src.data(), width, dst.data(), width, width, rows);
     for (size_t i = 0; i < size_t(rows) * width; ++i)
         ASSERT_EQ(dst[i], expected[i]) << std::hex << "source " << src[i] << " pixel " << i;
+}
+
+TEST(ImageKit, RandomPixelsOverRandomPixels)
+{
+    std::mt19937 rng(12345);
+    std::vector<uint32_t> src(1u << 20), dst(1u << 20);
+    for (size_t i = 0; i < src.size(); ++i) {
+        src[i] = uint32_t(rng());
+        dst[i] = uint32_t(rng());
+    }
+    std::vector<uint32_t> expected(dst.size());
+    for (size_t i = 0; i < dst.size(); ++i)
+        expected[i] = blendOver(src[i], dst[i]);
+    std::vector<uint32_t> fourLanes = dst;
+    ImageKit::overRowBlocks<4>(src.data(), fourLanes.data(), int(dst.size()));
+    ImageKit::alphaCompOver(src.data(), 1024, dst.data(), 1024, 1024, 1024);
+    for (size_t i = 0; i < dst.size(); ++i) {
+        ASSERT_EQ(dst[i], expected[i]) << std::hex << "source " << src[i] << " pixel " << i;
+        ASSERT_EQ(fourLanes[i], expected[i]) << std::hex << "source " << src[i] << " pixel " << i;
+    }
 }
 
 TEST(ImageKit, ExactDivisionByMultiplication)

@@ -12,12 +12,8 @@
 namespace ZQ::APX::DETAIL::ImageKit {
 namespace {
 
-// N pixels at once (4 with SSE2, 8 with AVX2), with exactly the results of blendOver. Every
-// quotient is of the form floor(m / d) with m an integer below 2^16 and d in 1..255: then
-// (m + 0.5) / d lies at least 0.5 / 255 away from an integer, far more than single precision
-// can be off, so truncating the float product gives the exact quotient. The one product that
-// passes 2^16, f * d / 255, is split as f = 255 fq + fr first. Written with the compiler's
-// vector types, so the same code is built for plain x86-64 and for AVX2 (chosen at run time).
+// The compiler's vector types, so the same code is built for plain x86-64 (four pixels at once)
+// and for AVX2 (eight, chosen at run time). H views each 32-bit lane as two 16-bit fields.
 template <int N> struct Lanes {
     typedef uint32_t U __attribute__((vector_size(4 * N)));
     typedef int32_t I __attribute__((vector_size(4 * N)));
@@ -32,40 +28,50 @@ template <int N> ZQ_ALWAYS_INLINE typename Lanes<N>::F toFloat(typename Lanes<N>
     return __builtin_convertvector(__builtin_convertvector(v, typename Lanes<N>::I), typename Lanes<N>::F);
 }
 
-template <int N> ZQ_ALWAYS_INLINE typename Lanes<N>::F truncated(typename Lanes<N>::F v)
+// floor((x + 127) / 255) for x <= 65025, in 16-bit fields.
+template <typename H> ZQ_ALWAYS_INLINE H rounded255(H x)
 {
-    return __builtin_convertvector(__builtin_convertvector(v, typename Lanes<N>::I), typename Lanes<N>::F);
+    x += 128;
+    return (x + (x >> 8)) >> 8;
 }
 
+// N pixels with exactly the results of blendOver. The numerator of each channel,
+// n = s sa + floor(f d / 255 + 127 / 255) + floor(oa / 2), is at most 255 oa + 127 + oa / 2
+// (at most 65152), so it is worked out in 16-bit fields: red and blue share a 32-bit lane,
+// green and alpha another, f = (255 - sa) da is kept in both halves of a lane, and f d / 255
+// is split as f = 255 fq + fr so that no product passes 2^16. Only the quotient n / oa goes
+// through single precision: (n + 0.5) / oa lies at least 0.5 / 255 away from an integer, far
+// more than the float product can be off, so truncating it gives the exact quotient.
 template <int N>
 ZQ_ALWAYS_INLINE typename Lanes<N>::U blendOverN(typename Lanes<N>::U s, typename Lanes<N>::U d)
 {
     using U = typename Lanes<N>::U;
     using I = typename Lanes<N>::I;
     using F = typename Lanes<N>::F;
-    const F sa = toFloat<N>(s >> 24);
-    const F da = toFloat<N>(d >> 24);
-    const float inv255 = 1.0f / 255.0f;
-    const F f = (255.0f - sa) * da; // below 2^16
-    const F fq = truncated<N>((f + 0.5f) * inv255);
-    const F fr = f - fq * 255.0f;
-    const F oa = sa + truncated<N>((f + 127.5f) * inv255);
-    const U oaInt = __builtin_convertvector(__builtin_convertvector(oa, I), U);
-    const F halfPlus = toFloat<N>(oaInt >> 1) + 0.5f; // floor(oa / 2), plus the 0.5 of the quotient
-    const F one = oa * 0.0f + 1.0f;
-    const F inverse = one / (oa > one ? oa : one);
-    U out = oaInt << 24;
-#pragma GCC unroll 3
-    for (int shift = 0; shift < 24; shift += 8) {
-        const F dc = toFloat<N>((d >> shift) & 0xFF);
-        const F sc = toFloat<N>((s >> shift) & 0xFF);
-        const F t = fq * dc + truncated<N>((fr * dc + 127.5f) * inv255);
-        F c = (sc * sa + t + halfPlus) * inverse;
-        c = c < 255.5f ? c : 255.5f;
-        out |= __builtin_convertvector(__builtin_convertvector(c, I), U) << shift;
-    }
-    // A result alpha of 0 makes the whole pixel 0.
-    return oaInt == 0 ? U{} : out;
+    using H = typename Lanes<N>::H;
+    const U sa = s >> 24, da = d >> 24;
+    const H sa2 = reinterpret_cast<H>(sa | sa << 16);
+    const H f = (H{} + 255 - sa2) * reinterpret_cast<H>(da | da << 16);
+    const H oa2 = sa2 + rounded255(f);
+    const H fq = (f + 1 + ((f + 1) >> 8)) >> 8; // floor(f / 255)
+    const H fr = f - fq * 255;
+    const H half = oa2 >> 1;
+    const H limit = (oa2 << 8) - 1; // n limited to 256 oa - 1 limits the quotient to 255
+    const auto numerator = [&](U sc, U dc) {
+        const H dc2 = reinterpret_cast<H>(dc);
+        const H n = reinterpret_cast<H>(sc) * sa2 + fq * dc2 + rounded255(fr * dc2) + half;
+        return reinterpret_cast<U>(n < limit ? n : limit);
+    };
+    const U redBlue = numerator(s & 0x00FF00FF, d & 0x00FF00FF);
+    const U green = numerator((s >> 8) & 0x00FF00FF, (d >> 8) & 0x00FF00FF) & 0xFFFF;
+    const U oa = reinterpret_cast<U>(oa2) & 0xFFFF; // 0 only for 0 over 0, where every n is 0 too
+    const F inverse = 1.0f / toFloat<N>(oa > 1 ? oa : oa * 0 + 1);
+    const F halfInverse = inverse * 0.5f;
+    const auto quotient = [&](U n) {
+        const F c = toFloat<N>(n) * inverse + halfInverse;
+        return __builtin_convertvector(__builtin_convertvector(c, I), U);
+    };
+    return oa << 24 | quotient(redBlue >> 16) << 16 | quotient(green) << 8 | quotient(redBlue & 0xFFFF);
 }
 
 // Onto an opaque pixel the rule reduces to c = floor((s sa + d (255 - sa) + 127) / 255) with
