@@ -104,27 +104,35 @@ TEST(ImageKit, EveryColourPairOverOpaquePixels)
     }
 }
 
-TEST(ImageKit, TiledRowsRepeatTheTileFromItsPhase)
+TEST(ImageKit, TilingRepeatsTheTileFromItsPhase)
 {
     struct Case {
-        int tileWidth, phase, width;
+        int tileWidth, tileHeight, phaseX, phaseY, width, height;
     };
-    // Narrow tiles laid out in a row buffer (one piece or many), and wide ones used in place.
-    const Case cases[] = {{1, 0, 3},       {7, 3, 2},     {10, 9, 627},    {13, 0, 1000},
-                          {256, 255, 700}, {257, 5, 600}, {300, 299, 301}, {600, 1, 40}};
+    // Narrow tiles laid out in a row buffer (one piece or many), and wide ones used in place;
+    // areas lower and higher than the tile.
+    const Case cases[] = {{1, 1, 0, 0, 3, 2},       {7, 3, 3, 2, 2, 9},       {10, 10, 9, 3, 627, 25},
+                          {13, 2, 0, 1, 1000, 1},   {256, 4, 255, 0, 700, 3}, {257, 1, 5, 0, 600, 2},
+                          {300, 5, 299, 4, 301, 4}, {600, 2, 1, 1, 40, 5}};
     for (const Case& c : cases) {
-        std::vector<uint32_t> tile(size_t(c.tileWidth)), dst(size_t(c.width));
-        for (int i = 0; i < c.tileWidth; ++i)
-            tile[size_t(i)] = uint32_t(i * 37 % 256) << 24 | uint32_t(i) * 2654435761u >> 8;
-        for (int i = 0; i < c.width; ++i) // opaque stretches and translucent pixels
-            dst[size_t(i)] =
+        const int tileStride = c.tileWidth + 3, dstStride = c.width + 5;
+        std::vector<uint32_t> tile(size_t(tileStride) * c.tileHeight), dst(size_t(dstStride) * c.height);
+        for (size_t i = 0; i < tile.size(); ++i)
+            tile[i] = uint32_t(i * 37 % 256) << 24 | uint32_t(i) * 2654435761u >> 8;
+        for (size_t i = 0; i < dst.size(); ++i) // opaque stretches and translucent pixels
+            dst[i] =
                 (i / 9 % 2 ? 0xFF000000u : uint32_t(i * 11 % 256) << 24) | (uint32_t(i) * 40503u & 0xFFFFFF);
-        std::vector<uint32_t> expected(dst.size());
-        for (int i = 0; i < c.width; ++i)
-            expected[size_t(i)] = blendOver(tile[size_t((c.phase + i) % c.tileWidth)], dst[size_t(i)]);
-        ImageKit::alphaCompOverTiled(tile.data(), c.tileWidth, c.phase, dst.data(), c.width);
-        for (int i = 0; i < c.width; ++i)
-            ASSERT_EQ(dst[size_t(i)], expected[size_t(i)])
-                << "tile " << c.tileWidth << " phase " << c.phase << " pixel " << i;
+        std::vector<uint32_t> expected = dst;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                const uint32_t s = tile[size_t((c.phaseY + y) % c.tileHeight) * tileStride +
+                                        size_t((c.phaseX + x) % c.tileWidth)];
+                uint32_t& d = expected[size_t(y) * dstStride + size_t(x)];
+                d = blendOver(s, d);
+            }
+        ImageKit::alphaCompOverTiled(tile.data(), tileStride, c.tileWidth, c.tileHeight, c.phaseX, c.phaseY,
+                                     dst.data(), dstStride, c.width, c.height);
+        ASSERT_EQ(dst, expected) << "tile " << c.tileWidth << " x " << c.tileHeight << " onto " << c.width
+                                 << " x " << c.height;
     }
 }

@@ -43,10 +43,13 @@ void overRow(BlockFunction blocks, const uint32_t* s, uint32_t* d, int w)
         return;
     uint32_t sourceBlock[4] = {0, 0, 0, 0};
     uint32_t destBlock[4] = {0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u};
-    std::memcpy(sourceBlock, s + done, size_t(rest) * 4);
-    std::memcpy(destBlock, d + done, size_t(rest) * 4);
+    for (int i = 0; i < rest; ++i) {
+        sourceBlock[i] = s[done + i];
+        destBlock[i] = d[done + i];
+    }
     blocks(sourceBlock, destBlock, 4);
-    std::memcpy(d + done, destBlock, size_t(rest) * 4);
+    for (int i = 0; i < rest; ++i)
+        d[done + i] = destBlock[i];
 }
 
 std::vector<int> nearestIndices(int sourceSize, int destSize)
@@ -98,34 +101,47 @@ void alphaCompOver(const uint32_t* src, int srcStride, uint32_t* dst, int dstStr
         overRow(blocks, src + size_t(y) * srcStride, dst + size_t(y) * dstStride, w);
 }
 
-void alphaCompOverTiled(const uint32_t* tile, int tileWidth, int phase, uint32_t* dst, int w)
+void alphaCompOverTiled(const uint32_t* tile, int tileStride, int tileWidth, int tileHeight, int phaseX,
+                        int phaseY, uint32_t* dst, int dstStride, int w, int h)
 {
     const BlockFunction blocks = blockKernel();
     constexpr int kRow = 512;
-    if (tileWidth > kRow / 2) {
-        // Wide tiles are composited straight from the source, one repeat at a time.
-        for (int done = 0; done < w; phase = 0) {
-            const int run = std::min(w - done, tileWidth - phase);
-            overRow(blocks, tile + phase, dst + done, run);
-            done += run;
+    // Each source row is prepared once and composited onto every destination row it repeats on.
+    for (int first = 0; first < std::min(h, tileHeight); ++first) {
+        const uint32_t* source = tile + size_t((phaseY + first) % tileHeight) * tileStride;
+        const auto eachRow = [&](auto&& composite) {
+            for (int y = first; y < h; y += tileHeight)
+                composite(dst + size_t(y) * dstStride);
+        };
+        if (tileWidth > kRow / 2) {
+            // Wide tiles are composited straight from the source, one repeat at a time.
+            eachRow([&](uint32_t* out) {
+                for (int done = 0, phase = phaseX; done < w; phase = 0) {
+                    const int run = std::min(w - done, tileWidth - phase);
+                    overRow(blocks, source + phase, out + done, run);
+                    done += run;
+                }
+            });
+            continue;
         }
-        return;
+        // Narrow tiles are laid out in a row of whole repeats (doubling what is there), which
+        // serves every piece of the destination row, so they are composited in long blocks.
+        uint32_t row[kRow];
+        const int rowLength = std::min(w, kRow / tileWidth * tileWidth);
+        int filled = std::min(rowLength, tileWidth - phaseX);
+        std::memcpy(row, source + phaseX, size_t(filled) * 4);
+        if (filled < rowLength) {
+            const int wrapped = std::min(rowLength - filled, phaseX);
+            std::memcpy(row + filled, source, size_t(wrapped) * 4);
+            filled += wrapped;
+        }
+        for (; filled < rowLength; filled += std::min(filled, rowLength - filled))
+            std::memcpy(row + filled, row, size_t(std::min(filled, rowLength - filled)) * 4);
+        eachRow([&](uint32_t* out) {
+            for (int done = 0; done < w; done += rowLength)
+                overRow(blocks, row, out + done, std::min(rowLength, w - done));
+        });
     }
-    // Narrow tiles are laid out once in a row of whole repeats (doubling what is there), which
-    // then serves every piece of the destination row, so they are composited in long blocks.
-    uint32_t row[kRow];
-    const int rowLength = std::min(w, kRow / tileWidth * tileWidth);
-    int filled = std::min(rowLength, tileWidth - phase);
-    std::memcpy(row, tile + phase, size_t(filled) * 4);
-    if (filled < rowLength) {
-        const int first = std::min(rowLength - filled, phase);
-        std::memcpy(row + filled, tile, size_t(first) * 4);
-        filled += first;
-    }
-    for (; filled < rowLength; filled += std::min(filled, rowLength - filled))
-        std::memcpy(row + filled, row, size_t(std::min(filled, rowLength - filled)) * 4);
-    for (int done = 0; done < w; done += rowLength)
-        overRow(blocks, row, dst + done, std::min(rowLength, w - done));
 }
 
 void alphaCompOverColour(uint32_t colour, uint32_t* dst, int count, int step)
