@@ -36,7 +36,7 @@ template <typename H> ZQ_ALWAYS_INLINE H rounded255(H x)
 }
 
 // N pixels with exactly the results of blendOver. The numerator of each channel,
-// n = s sa + floor(f d / 255 + 127 / 255) + floor(oa / 2), is at most 255 oa + 127 + oa / 2
+// n = s sa + floor((f d + 127) / 255) + floor(oa / 2), is at most 255 oa + 127 + oa / 2
 // (at most 65152), so it is worked out in 16-bit fields: red and blue share a 32-bit lane,
 // green and alpha another, f = (255 - sa) da is kept in both halves of a lane, and f d / 255
 // is split as f = 255 fq + fr so that no product passes 2^16. Only the quotient n / oa goes
