@@ -19,6 +19,7 @@ template <int N> struct Lanes {
     typedef int32_t I __attribute__((vector_size(4 * N)));
     typedef float F __attribute__((vector_size(4 * N)));
     typedef uint16_t H __attribute__((vector_size(4 * N)));
+    typedef uint8_t B __attribute__((vector_size(4 * N)));
 };
 
 #define ZQ_ALWAYS_INLINE inline __attribute__((always_inline))
@@ -26,6 +27,22 @@ template <int N> struct Lanes {
 template <int N> ZQ_ALWAYS_INLINE typename Lanes<N>::F toFloat(typename Lanes<N>::U v)
 {
     return __builtin_convertvector(__builtin_convertvector(v, typename Lanes<N>::I), typename Lanes<N>::F);
+}
+
+// Each pixel's alpha in both 16-bit fields of its lane (one byte shuffle).
+template <int N> ZQ_ALWAYS_INLINE typename Lanes<N>::H alphaTwice(typename Lanes<N>::U v)
+{
+    using B = typename Lanes<N>::B;
+    const B bytes = reinterpret_cast<B>(v);
+    const B zero = bytes & 0;
+    constexpr int Z = 4 * N; // a byte of `zero`
+    if constexpr (N == 8)
+        return reinterpret_cast<typename Lanes<N>::H>(
+            __builtin_shufflevector(bytes, zero, 3, Z, 3, Z, 7, Z, 7, Z, 11, Z, 11, Z, 15, Z, 15, Z, 19, Z,
+                                    19, Z, 23, Z, 23, Z, 27, Z, 27, Z, 31, Z, 31, Z));
+    else
+        return reinterpret_cast<typename Lanes<N>::H>(
+            __builtin_shufflevector(bytes, zero, 3, Z, 3, Z, 7, Z, 7, Z, 11, Z, 11, Z, 15, Z, 15, Z));
 }
 
 // floor((x + 127) / 255) for x <= 65025, in 16-bit fields.
@@ -49,9 +66,8 @@ ZQ_ALWAYS_INLINE typename Lanes<N>::U blendOverN(typename Lanes<N>::U s, typenam
     using I = typename Lanes<N>::I;
     using F = typename Lanes<N>::F;
     using H = typename Lanes<N>::H;
-    const U sa = s >> 24, da = d >> 24;
-    const H sa2 = reinterpret_cast<H>(sa | sa << 16);
-    const H f = (H{} + 255 - sa2) * reinterpret_cast<H>(da | da << 16);
+    const H sa2 = alphaTwice<N>(s);
+    const H f = (H{} + 255 - sa2) * alphaTwice<N>(d);
     const H oa2 = sa2 + rounded255(f);
     const H fq = (f + 1 + ((f + 1) >> 8)) >> 8; // floor(f / 255)
     const H fr = f - fq * 255;
@@ -83,8 +99,7 @@ ZQ_ALWAYS_INLINE typename Lanes<N>::U blendOverOpaqueN(typename Lanes<N>::U s, t
 {
     using U = typename Lanes<N>::U;
     using H = typename Lanes<N>::H;
-    const U sa = s >> 24;
-    const H weight = reinterpret_cast<H>(sa | sa << 16);
+    const H weight = alphaTwice<N>(s);
     const H rest = H{} + 255 - weight;
     const auto mix = [&](U sc, U dc) {
         H x = reinterpret_cast<H>(sc) * weight + reinterpret_cast<H>(dc) * rest + 128;
