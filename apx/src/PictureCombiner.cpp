@@ -159,15 +159,15 @@ void PictureCombiner<F>::combineAndRepeatSourceUnclipped(int x, int y, int w, in
     if (w <= 0 || h <= 0 || sw <= 0 || sh <= 0)
         return;
     if constexpr (std::is_same_v<F, PictureCombinerFunctors::CopySource>) {
-        // Translucent tiles are composited a whole destination row at a time: the same pixels
-        // as piece by piece, without the cost of many narrow pieces.
+        // Translucent tiles are composited whole destination rows at a time: the same pixels as
+        // piece by piece, without the cost of many narrow pieces.
         if (src.hasAlphaChannel() && !src.getUseLegacyAlphaCompositing() &&
             !m_dst.getUseLegacyAlphaCompositing()) {
             const int columnPhase = ((phaseX - sx) % sw + sw) % sw;
             const int rowPhase = ((phaseY - sy) % sh + sh) % sh;
-            for (int row = 0; row < h; ++row)
-                DETAIL::ImageKit::alphaCompOverTiled(src.pixelAddress(sx, sy + (rowPhase + row) % sh), sw,
-                                                     columnPhase, m_dst.pixelAddress(x, y + row), w);
+            DETAIL::ImageKit::alphaCompOverTiled(src.pixelAddress(sx, sy), src.getWidth(), sw, sh,
+                                                 columnPhase, rowPhase, m_dst.pixelAddress(x, y),
+                                                 m_dst.getWidth(), w, h);
             return;
         }
     }

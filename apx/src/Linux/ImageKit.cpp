@@ -33,10 +33,23 @@ BlockFunction blockKernel()
     return blocks;
 }
 
+// The last few pixels of a row go through the block kernel too, padded to a whole block: the
+// lanes do not depend on each other, and the padding (alpha 0 over opaque black) is dropped.
 void overRow(BlockFunction blocks, const uint32_t* s, uint32_t* d, int w)
 {
-    for (int i = blocks(s, d, w); i < w; ++i)
-        d[i] = blendOver(s[i], d[i]);
+    const int done = blocks(s, d, w);
+    const int rest = w - done;
+    if (rest == 0)
+        return;
+    uint32_t sourceBlock[4] = {0, 0, 0, 0};
+    uint32_t destBlock[4] = {0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u};
+    for (int i = 0; i < rest; ++i) {
+        sourceBlock[i] = s[done + i];
+        destBlock[i] = d[done + i];
+    }
+    blocks(sourceBlock, destBlock, 4);
+    for (int i = 0; i < rest; ++i)
+        d[done + i] = destBlock[i];
 }
 
 std::vector<int> nearestIndices(int sourceSize, int destSize)
@@ -88,24 +101,46 @@ void alphaCompOver(const uint32_t* src, int srcStride, uint32_t* dst, int dstStr
         overRow(blocks, src + size_t(y) * srcStride, dst + size_t(y) * dstStride, w);
 }
 
-void alphaCompOverTiled(const uint32_t* tile, int tileWidth, int phase, uint32_t* dst, int w)
+void alphaCompOverTiled(const uint32_t* tile, int tileStride, int tileWidth, int tileHeight, int phaseX,
+                        int phaseY, uint32_t* dst, int dstStride, int w, int h)
 {
-    // The repeats are laid out in a small buffer first, so that narrow tiles are composited in
-    // whole blocks like any long row.
-    constexpr int kChunk = 128;
-    uint32_t row[kChunk];
     const BlockFunction blocks = blockKernel();
-    int pos = phase;
-    for (int done = 0; done < w;) {
-        const int n = std::min(kChunk, w - done);
-        for (int k = 0; k < n;) {
-            const int run = std::min(n - k, tileWidth - pos);
-            std::memcpy(row + k, tile + pos, size_t(run) * 4);
-            k += run;
-            pos = pos + run == tileWidth ? 0 : pos + run;
+    constexpr int kRow = 512;
+    // Each source row is prepared once and composited onto every destination row it repeats on.
+    for (int first = 0; first < std::min(h, tileHeight); ++first) {
+        const uint32_t* source = tile + size_t((phaseY + first) % tileHeight) * tileStride;
+        const auto eachRow = [&](auto&& composite) {
+            for (int y = first; y < h; y += tileHeight)
+                composite(dst + size_t(y) * dstStride);
+        };
+        if (tileWidth > kRow / 2) {
+            // Wide tiles are composited straight from the source, one repeat at a time.
+            eachRow([&](uint32_t* out) {
+                for (int done = 0, phase = phaseX; done < w; phase = 0) {
+                    const int run = std::min(w - done, tileWidth - phase);
+                    overRow(blocks, source + phase, out + done, run);
+                    done += run;
+                }
+            });
+            continue;
         }
-        overRow(blocks, row, dst + done, n);
-        done += n;
+        // Narrow tiles are laid out in a row of whole repeats (doubling what is there), which
+        // serves every piece of the destination row, so they are composited in long blocks.
+        uint32_t row[kRow];
+        const int rowLength = std::min(w, kRow / tileWidth * tileWidth);
+        int filled = std::min(rowLength, tileWidth - phaseX);
+        std::memcpy(row, source + phaseX, size_t(filled) * 4);
+        if (filled < rowLength) {
+            const int wrapped = std::min(rowLength - filled, phaseX);
+            std::memcpy(row + filled, source, size_t(wrapped) * 4);
+            filled += wrapped;
+        }
+        for (; filled < rowLength; filled += std::min(filled, rowLength - filled))
+            std::memcpy(row + filled, row, size_t(std::min(filled, rowLength - filled)) * 4);
+        eachRow([&](uint32_t* out) {
+            for (int done = 0; done < w; done += rowLength)
+                overRow(blocks, row, out + done, std::min(rowLength, w - done));
+        });
     }
 }
 

@@ -8,8 +8,11 @@ namespace ZQ::APX::DETAIL::ImageKit {
 
 // Composites the w x h source area onto the destination area in place; strides in pixels.
 void alphaCompOver(const uint32_t* src, int srcStride, uint32_t* dst, int dstStride, int w, int h);
-// Composites a repeated source row onto w pixels: pixel i takes tile[(phase + i) mod tileWidth].
-void alphaCompOverTiled(const uint32_t* tile, int tileWidth, int phase, uint32_t* dst, int w);
+// Composites a repeated tileWidth x tileHeight source area onto the w x h destination area:
+// pixel (x, y) takes the tile's pixel ((phaseX + x) mod tileWidth, (phaseY + y) mod tileHeight).
+// Phases lie inside the tile; strides in pixels.
+void alphaCompOverTiled(const uint32_t* tile, int tileStride, int tileWidth, int tileHeight, int phaseX,
+                        int phaseY, uint32_t* dst, int dstStride, int w, int h);
 // Composites one colour onto `count` pixels that lie `step` pixels apart.
 void alphaCompOverColour(uint32_t colour, uint32_t* dst, int count, int step);
 // Destination pixel d takes source pixel floor((d + 0.5) * sw / dw), in both directions.
