@@ -149,8 +149,9 @@ void Region::expropriate(Region& other) noexcept
 // ---- the band walk
 
 // The result of a band walk is written over the destination's own items, in order, so that a
-// region used again and again as a destination costs no pool traffic; items left over at the
-// end go back to the pool. Tracks the extents on the way.
+// region used again and again as a destination costs little pool traffic; the pool is visited
+// only for runs of new items and once at the end, to give back the items left over. Coalesces
+// each band as it is finished and tracks the extents on the way.
 class Region::BandWriter {
 public:
     explicit BandWriter(Region& dest) : m_dest(dest) {}
@@ -161,83 +162,106 @@ public:
     void append(int left, int top, int right, int bottom)
     {
         Item* item = m_pLast ? m_pLast->m_pNext : m_dest.m_pFirst;
-        if (item) {
-            item->m_data = Rect(left, top, right, bottom);
-        } else {
-            item = newItem(Rect(left, top, right, bottom));
-            m_dest.linkBefore(item, nullptr);
-        }
+        if (!item)
+            item = addSpares();
+        item->m_data = Rect(left, top, right, bottom);
         m_pLast = item;
         ++m_iCount;
-        m_left = std::min(m_left, left);
-        m_right = std::max(m_right, right);
     }
 
-    Item* last() const { return m_pLast; }
-    // The first item written after `last` (a value of last() taken earlier), or null.
-    Item* writtenAfter(Item* last) const
+    // Brackets the writing of one band.
+    void beginBand()
     {
-        if (last == m_pLast)
-            return nullptr;
-        return last ? last->m_pNext : m_dest.m_pFirst;
+        m_pBandBefore = m_pLast;
+        m_iBandStartCount = m_iCount;
+    }
+    void endBand()
+    {
+        if (m_pBandBefore == m_pLast) {
+            m_pPrevBand = nullptr;
+            return;
+        }
+        Item* band = m_pBandBefore ? m_pBandBefore->m_pNext : m_dest.m_pFirst;
+        const std::int32_t items = m_iCount - m_iBandStartCount;
+        // Items of a band are in left order, so its first and last item hold its horizontal span.
+        m_left = std::min(m_left, band->m_data.left);
+        m_right = std::max(m_right, m_pLast->m_data.right);
+        if (!coalesce(band, items)) {
+            m_pPrevBand = band;
+            m_iPrevBandCount = items;
+        }
     }
 
     // Copies the band that starts at `from` with new top and bottom; `end` becomes its end.
-    Item* appendBand(const Item* from, const Item*& end, int top, int bottom)
+    void appendBand(const Item* from, const Item*& end, int top, int bottom)
     {
-        Item* before = m_pLast;
+        beginBand();
         const int bandTop = from->m_data.top;
         for (; from && from->m_data.top == bandTop; from = from->m_pNext)
             append(from->m_data.left, top, from->m_data.right, bottom);
         end = from;
-        return writtenAfter(before);
+        endBand();
     }
 
-    // curBand is the last band written (null when the step wrote nothing); returns the band
-    // that the next band written is compared against.
-    Item* coalesce(Item* prevBand, Item* curBand)
-    {
-        if (!curBand)
-            return nullptr;
-        if (!prevBand || prevBand->m_data.bottom != curBand->m_data.top)
-            return curBand;
-        int items = 0;
-        const Item* p = prevBand;
-        const Item* c = curBand;
-        for (; p != curBand && c; p = p->m_pNext, c = m_pLast == c ? nullptr : c->m_pNext, ++items) {
-            if (p->m_data.left != c->m_data.left || p->m_data.right != c->m_data.right)
-                return curBand;
-        }
-        if (p != curBand || c)
-            return curBand;
-        const int bottom = curBand->m_data.bottom;
-        for (Item* q = prevBand; q != curBand; q = q->m_pNext)
-            q->m_data.bottom = bottom;
-        // The band's items stay in the list as spares for what comes next.
-        m_pLast = curBand->m_pPrev;
-        m_iCount -= items;
-        return prevBand;
-    }
-
-    void appendRemainder(const Item* from, int ybot, Item* prevBand)
+    void appendRemainder(const Item* from, int ybot)
     {
         const Item* end = nullptr;
-        coalesce(prevBand, appendBand(from, end, std::max(from->m_data.top, ybot), from->m_data.bottom));
-        for (; end; end = end->m_pNext)
-            append(end->m_data.left, end->m_data.top, end->m_data.right, end->m_data.bottom);
+        appendBand(from, end, std::max(from->m_data.top, ybot), from->m_data.bottom);
+        for (; end; end = end->m_pNext) {
+            const Rect& r = end->m_data;
+            append(r.left, r.top, r.right, r.bottom);
+            m_left = std::min(m_left, r.left);
+            m_right = std::max(m_right, r.right);
+        }
     }
 
 private:
+    // Merges the band just written into the one before it when they touch and have the same
+    // spans; the band's items then stay in the list as spares for what comes next.
+    bool coalesce(Item* band, std::int32_t items)
+    {
+        if (!m_pPrevBand || m_iPrevBandCount != items || m_pPrevBand->m_data.bottom != band->m_data.top)
+            return false;
+        const Item* p = m_pPrevBand;
+        const Item* c = band;
+        for (std::int32_t i = 0; i < items; ++i, p = p->m_pNext, c = c->m_pNext) {
+            if (p->m_data.left != c->m_data.left || p->m_data.right != c->m_data.right)
+                return false;
+        }
+        const int bottom = band->m_data.bottom;
+        for (Item* q = m_pPrevBand; q != band; q = q->m_pNext)
+            q->m_data.bottom = bottom;
+        m_pLast = band->m_pPrev;
+        m_iCount -= items;
+        return true;
+    }
+
+    // Appends a run of new items after the last one, each linked in as soon as it is had, so that
+    // a failing allocation leaves nothing outside the list; returns the first of them.
+    Item* addSpares()
+    {
+        m_iSpareRun = std::min(m_iSpareRun * 2, kMaxSpareRun);
+        DA::RegularAllocator::Batch batch(s_heap);
+        Item* first = new (batch.allocate()) Item{nullptr, nullptr, Rect()};
+        m_dest.linkBefore(first, nullptr);
+        for (int i = 1; i < m_iSpareRun; ++i)
+            m_dest.linkBefore(new (batch.allocate()) Item{nullptr, nullptr, Rect()}, nullptr);
+        return first;
+    }
+
     // Frees the spares and sets count and extents (the bounding box of the items written).
     void finish() noexcept
     {
         Item* spare = m_pLast ? m_pLast->m_pNext : m_dest.m_pFirst;
         m_dest.m_pLast = m_pLast;
         (m_pLast ? m_pLast->m_pNext : m_dest.m_pFirst) = nullptr;
-        while (spare) {
-            Item* next = spare->m_pNext;
-            implDeleteItem(spare);
-            spare = next;
+        if (spare) {
+            DA::RegularAllocator::Batch batch(s_heap);
+            while (spare) {
+                Item* next = spare->m_pNext;
+                batch.deallocate(spare);
+                spare = next;
+            }
         }
         m_dest.m_iCount = m_iCount;
         // Items are ordered by top: the first has the smallest, the last the largest bottom.
@@ -245,83 +269,27 @@ private:
             m_pLast ? Rect(m_left, m_dest.m_pFirst->m_data.top, m_right, m_pLast->m_data.bottom) : Rect();
     }
 
+    // New items are taken in runs that double up to this length.
+    static constexpr int kMaxSpareRun = 256;
+
     Region& m_dest;
     Item* m_pLast = nullptr;
     std::int32_t m_iCount = 0;
     int m_left = std::numeric_limits<int>::max();
     int m_right = std::numeric_limits<int>::min();
+    // The band being written starts after m_pBandBefore (at the first item when null).
+    Item* m_pBandBefore = nullptr;
+    std::int32_t m_iBandStartCount = 0;
+    // The band that the next band is coalesced with, and its number of items.
+    Item* m_pPrevBand = nullptr;
+    std::int32_t m_iPrevBandCount = 0;
+    int m_iSpareRun = 4;
 };
 
-void Region::operation(BandWriter& out, const Region& a, const Region& b, BandMerger merger, bool keepA,
-                       bool keepB)
-{
-    // An operand in single-rectangle form without items is walked as a one-item list.
-    const Item loneA{nullptr, nullptr, a.m_extents};
-    const Item loneB{nullptr, nullptr, b.m_extents};
-    const Item* ia = a.m_pFirst ? a.m_pFirst : &loneA;
-    const Item* ib = b.m_pFirst ? b.m_pFirst : &loneB;
-
-    int ybot = std::min(ia->m_data.top, ib->m_data.top);
-    Item* prevBand = nullptr;
-    // Band ends are found by the walks that copy or merge a band; a band that spans several
-    // bands of the other operand keeps its end.
-    const Item* aEnd = nullptr;
-    const Item* bEnd = nullptr;
-    bool aEndKnown = false;
-    bool bEndKnown = false;
-    while (ia && ib) {
-        const Rect& ra = ia->m_data;
-        const Rect& rb = ib->m_data;
-        int ytop;
-        if (ra.top < rb.top) {
-            const int top = std::max(ra.top, ybot);
-            const int bottom = std::min(ra.bottom, rb.top);
-            if (keepA && top < bottom) {
-                prevBand = out.coalesce(prevBand, out.appendBand(ia, aEnd, top, bottom));
-                aEndKnown = true;
-            }
-            ytop = rb.top;
-        } else if (rb.top < ra.top) {
-            const int top = std::max(rb.top, ybot);
-            const int bottom = std::min(rb.bottom, ra.top);
-            if (keepB && top < bottom) {
-                prevBand = out.coalesce(prevBand, out.appendBand(ib, bEnd, top, bottom));
-                bEndKnown = true;
-            }
-            ytop = ra.top;
-        } else {
-            ytop = ra.top;
-        }
-
-        ybot = std::min(ra.bottom, rb.bottom);
-        if (ytop < ybot) {
-            Item* before = out.last();
-            merger(out, ia, aEnd, ib, bEnd, ytop, ybot);
-            aEndKnown = bEndKnown = true;
-            prevBand = out.coalesce(prevBand, out.writtenAfter(before));
-        }
-
-        const bool advanceA = ra.bottom == ybot;
-        const bool advanceB = rb.bottom == ybot;
-        if (advanceA) {
-            ia = aEndKnown ? aEnd : bandEnd(ia);
-            aEndKnown = false;
-        }
-        if (advanceB) {
-            ib = bEndKnown ? bEnd : bandEnd(ib);
-            bEndKnown = false;
-        }
-    }
-
-    if (ia && keepA)
-        out.appendRemainder(ia, ybot, prevBand);
-    else if (ib && keepB)
-        out.appendRemainder(ib, ybot, prevBand);
-}
-
-// The mergers walk both bands to their ends and report those ends.
-void Region::unionOverlapped(BandWriter& out, const Item* a, const Item*& aEnd, const Item* b,
-                             const Item*& bEnd, int top, int bottom)
+// The mergers walk both bands to their ends and report those ends. They are inline so that each
+// compiles into its band walk.
+inline void Region::unionOverlapped(BandWriter& out, const Item* a, const Item*& aEnd, const Item* b,
+                                    const Item*& bEnd, int top, int bottom)
 {
     const int aTop = a->m_data.top;
     const int bTop = b->m_data.top;
@@ -337,39 +305,34 @@ void Region::unionOverlapped(BandWriter& out, const Item* a, const Item*& aEnd, 
         right = b->m_data.right;
         b = b->m_pNext;
     }
-    auto merge = [&](const Rect& r) {
-        if (right < r.left) {
-            out.append(left, top, right, bottom);
-            left = r.left;
-            right = r.right;
-        } else if (r.right > right) {
-            right = r.right;
-        }
-    };
     bool aLeft = inBand(a, aTop);
     bool bLeft = inBand(b, bTop);
-    while (aLeft && bLeft) {
-        if (a->m_data.left < b->m_data.left) {
-            merge(a->m_data);
+    while (aLeft || bLeft) {
+        const Rect* r;
+        if (aLeft && (!bLeft || a->m_data.left < b->m_data.left)) {
+            r = &a->m_data;
             a = a->m_pNext;
             aLeft = inBand(a, aTop);
         } else {
-            merge(b->m_data);
+            r = &b->m_data;
             b = b->m_pNext;
             bLeft = inBand(b, bTop);
         }
+        if (right < r->left) {
+            out.append(left, top, right, bottom);
+            left = r->left;
+            right = r->right;
+        } else if (r->right > right) {
+            right = r->right;
+        }
     }
-    for (; inBand(a, aTop); a = a->m_pNext)
-        merge(a->m_data);
-    for (; inBand(b, bTop); b = b->m_pNext)
-        merge(b->m_data);
     out.append(left, top, right, bottom);
     aEnd = a;
     bEnd = b;
 }
 
-void Region::intersectOverlapped(BandWriter& out, const Item* a, const Item*& aEnd, const Item* b,
-                                 const Item*& bEnd, int top, int bottom)
+inline void Region::intersectOverlapped(BandWriter& out, const Item* a, const Item*& aEnd, const Item* b,
+                                        const Item*& bEnd, int top, int bottom)
 {
     const int aTop = a->m_data.top;
     const int bTop = b->m_data.top;
@@ -393,13 +356,80 @@ void Region::intersectOverlapped(BandWriter& out, const Item* a, const Item*& aE
     bEnd = b;
 }
 
-void Region::combine(Region& dest, const Region& a, const Region& b, BandMerger merger, bool keep)
+template <Region::BandMerger merger>
+void Region::operation(BandWriter& out, const Region& a, const Region& b, bool keepA, bool keepB)
+{
+    // An operand in single-rectangle form without items is walked as a one-item list.
+    const Item loneA{nullptr, nullptr, a.m_extents};
+    const Item loneB{nullptr, nullptr, b.m_extents};
+    const Item* ia = a.m_pFirst ? a.m_pFirst : &loneA;
+    const Item* ib = b.m_pFirst ? b.m_pFirst : &loneB;
+
+    int ybot = std::min(ia->m_data.top, ib->m_data.top);
+    // Band ends are found by the walks that copy or merge a band; a band that spans several
+    // bands of the other operand keeps its end.
+    const Item* aEnd = nullptr;
+    const Item* bEnd = nullptr;
+    bool aEndKnown = false;
+    bool bEndKnown = false;
+    while (ia && ib) {
+        const Rect& ra = ia->m_data;
+        const Rect& rb = ib->m_data;
+        int ytop;
+        if (ra.top < rb.top) {
+            const int top = std::max(ra.top, ybot);
+            const int bottom = std::min(ra.bottom, rb.top);
+            if (keepA && top < bottom) {
+                out.appendBand(ia, aEnd, top, bottom);
+                aEndKnown = true;
+            }
+            ytop = rb.top;
+        } else if (rb.top < ra.top) {
+            const int top = std::max(rb.top, ybot);
+            const int bottom = std::min(rb.bottom, ra.top);
+            if (keepB && top < bottom) {
+                out.appendBand(ib, bEnd, top, bottom);
+                bEndKnown = true;
+            }
+            ytop = ra.top;
+        } else {
+            ytop = ra.top;
+        }
+
+        ybot = std::min(ra.bottom, rb.bottom);
+        if (ytop < ybot) {
+            out.beginBand();
+            merger(out, ia, aEnd, ib, bEnd, ytop, ybot);
+            aEndKnown = bEndKnown = true;
+            out.endBand();
+        }
+
+        const bool advanceA = ra.bottom == ybot;
+        const bool advanceB = rb.bottom == ybot;
+        if (advanceA) {
+            ia = aEndKnown ? aEnd : bandEnd(ia);
+            aEndKnown = false;
+        }
+        if (advanceB) {
+            ib = bEndKnown ? bEnd : bandEnd(ib);
+            bEndKnown = false;
+        }
+    }
+
+    if (ia && keepA)
+        out.appendRemainder(ia, ybot);
+    else if (ib && keepB)
+        out.appendRemainder(ib, ybot);
+}
+
+template <Region::BandMerger merger, bool keep>
+void Region::combine(Region& dest, const Region& a, const Region& b)
 {
     if (&dest == &a || &dest == &b) {
         Region result;
         {
             BandWriter out(result);
-            operation(out, a, b, merger, keep, keep);
+            operation<merger>(out, a, b, keep, keep);
         }
         dest.expropriate(result);
         return;
@@ -408,7 +438,7 @@ void Region::combine(Region& dest, const Region& a, const Region& b, BandMerger 
     dest.m_extents = Rect();
     try {
         BandWriter out(dest);
-        operation(out, a, b, merger, keep, keep);
+        operation<merger>(out, a, b, keep, keep);
     } catch (...) {
         dest.clear();
         throw;
@@ -433,7 +463,7 @@ void Region::add(Region& dest, const Region& a, const Region& b)
         b.copyTo(dest);
         return;
     }
-    combine(dest, a, b, &Region::unionOverlapped, true);
+    combine<&Region::unionOverlapped, true>(dest, a, b);
 }
 
 void Region::intersect(Region& dest, const Region& a, const Region& b)
@@ -460,7 +490,7 @@ void Region::intersect(Region& dest, const Region& a, const Region& b)
         a.copyTo(dest);
         return;
     }
-    combine(dest, a, b, &Region::intersectOverlapped, false);
+    combine<&Region::intersectOverlapped, false>(dest, a, b);
 }
 
 void Region::intersect(const Rect& r)

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <thread>
 #include <vector>
@@ -116,6 +117,12 @@ TEST(RegularAllocatorTest, OwnerOfTheLockAllocatesWithoutBlocking)
     pool.deallocate(block);
     pool.getLock().leave();
     EXPECT_FALSE(pool.getLock().isOwnedByCaller());
+    {
+        RegularAllocator::Batch batch(pool);
+        EXPECT_TRUE(pool.getLock().isOwnedByCaller());
+        pool.deallocate(batch.allocate());
+    }
+    EXPECT_FALSE(pool.getLock().isOwnedByCaller());
     pool.deInit();
 }
 
@@ -156,24 +163,35 @@ TEST(RegularAllocatorTest, EightThreadsShareOnePool)
     ASSERT_TRUE(pool.init(32, 40, 512));
     constexpr int kThreads = 8;
     constexpr int kRounds = 20000;
+    // Odd threads work in runs of kRun steps under one batch.
+    constexpr int kRun = 8;
     std::atomic<int> corrupted{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
             std::mt19937 rng(t);
             std::vector<unsigned char*> mine;
-            for (int round = 0; round < kRounds; ++round) {
-                if (mine.size() < 300 && (mine.empty() || rng() % 3 != 0)) {
-                    auto* block = static_cast<unsigned char*>(pool.allocate());
-                    std::memset(block, t + 1, 32);
-                    mine.push_back(block);
-                } else {
-                    const std::size_t i = rng() % mine.size();
-                    for (int k = 0; k < 32; ++k)
-                        corrupted += mine[i][k] != t + 1;
-                    pool.deallocate(mine[i]);
-                    mine[i] = mine.back();
-                    mine.pop_back();
+            for (int round = 0; round < kRounds; round += kRun) {
+                std::optional<RegularAllocator::Batch> batch;
+                if (t % 2)
+                    batch.emplace(pool);
+                for (int step = 0; step < kRun; ++step) {
+                    if (mine.size() < 300 && (mine.empty() || rng() % 3 != 0)) {
+                        auto* block =
+                            static_cast<unsigned char*>(batch ? batch->allocate() : pool.allocate());
+                        std::memset(block, t + 1, 32);
+                        mine.push_back(block);
+                    } else {
+                        const std::size_t i = rng() % mine.size();
+                        for (int k = 0; k < 32; ++k)
+                            corrupted += mine[i][k] != t + 1;
+                        if (batch)
+                            batch->deallocate(mine[i]);
+                        else
+                            pool.deallocate(mine[i]);
+                        mine[i] = mine.back();
+                        mine.pop_back();
+                    }
                 }
             }
             for (unsigned char* block : mine)

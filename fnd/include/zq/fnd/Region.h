@@ -168,13 +168,15 @@ private:
     void freeItems() noexcept;
     void appendRect(int left, int top, int right, int bottom);
 
-    static void operation(BandWriter& out, const Region& a, const Region& b, BandMerger merger, bool keepA,
-                          bool keepB);
+    // The merger is a template argument so that the walk and the merger compile into one loop.
+    template <BandMerger merger>
+    static void operation(BandWriter& out, const Region& a, const Region& b, bool keepA, bool keepB);
     static void unionOverlapped(BandWriter& out, const Item* a, const Item*& aEnd, const Item* b,
                                 const Item*& bEnd, int top, int bottom);
     static void intersectOverlapped(BandWriter& out, const Item* a, const Item*& aEnd, const Item* b,
                                     const Item*& bEnd, int top, int bottom);
-    static void combine(Region& dest, const Region& a, const Region& b, BandMerger merger, bool keep);
+    template <BandMerger merger, bool keep>
+    static void combine(Region& dest, const Region& a, const Region& b);
 
     bool checkTrivials(const Rect& r);
     void mergeInBands(const Rect& r);

@@ -111,6 +111,23 @@ public:
 
     DETAIL::RecursiveLock& getLock() { return m_lock; }
 
+    // Holds the pool's lock for a run of allocations and releases, which then cost no lock entry
+    // each. Keep a batch short: other threads wait for the pool while it lives.
+    class Batch {
+    public:
+        explicit Batch(RegularAllocator& pool) : m_pool(pool), m_guard(pool.m_lock) {}
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+        // As the pool's own allocate and deallocate.
+        void* allocate() { return m_pool.RegularAllocatorBase::allocate(0); }
+        void deallocate(void* block) { m_pool.RegularAllocatorBase::deallocate(block); }
+
+    private:
+        RegularAllocator& m_pool;
+        DETAIL::RecursiveLockGuard m_guard;
+    };
+
 private:
     DETAIL::RecursiveLock m_lock;
 };
