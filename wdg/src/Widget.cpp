@@ -2,6 +2,7 @@
 
 #include "zq/fnd/Assertion.h"
 #include "zq/wdg/Pane.h"
+#include "zq/wdg/StyleSheetManager.h"
 #include "zq/wdg/WidgetStyleCaches.h"
 
 #include <algorithm>
@@ -373,6 +374,8 @@ void Widget::onWheel(ZQ::APX::MouseWheelEventData* event)
 
 void Widget::onStyleSheetChanged()
 {
+    if (StyleSheetManager* manager = StyleSheetManager::get())
+        manager->getDrawingCache(*this).rebuildCache();
     m_needsAlignment.store(1);
     m_flags &= ~uint64_t(eFlagStyleSheetChanged);
 }

@@ -20,8 +20,13 @@
 #include <string>
 #include <vector>
 
+namespace ZQ::APX {
+class Font;
+}
+
 namespace ZQ::WDG {
 
+class LazyPicture;
 class Pane;
 struct PaintContext;
 
@@ -73,6 +78,17 @@ public:
     void setAttribute(const std::string& name, const std::string& value);
     const AttributesMap& getAttributes() const { return m_attributes; }
     void setStyleSheetChanged();
+
+    // Style lookup: the value of the first rule that fits the widget with its attributes and
+    // current states; the word "no" gives T's empty value. Defined for int32_t, uint32_t
+    // (colours), bool, std::string, APX::Font const* and LazyPicture. found, when given, tells
+    // whether a rule supplied the value.
+    template <typename T>
+    const T& getStyleProperty(const zq::symbol& name, const T& defaultValue, bool* found = nullptr) const;
+    const std::string& getStyleProperty(const char* name, const std::string& defaultValue,
+                                        bool* found = nullptr) const;
+    // The "font" property; the resource manager's default font when none (or "no") is given.
+    const ZQ::APX::Font* getFontProperty() const;
 
     // Tree.
     void insertChildWidget(const std::shared_ptr<Widget>& child, const std::string& id);
