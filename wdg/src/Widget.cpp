@@ -2,7 +2,6 @@
 
 #include "zq/fnd/Assertion.h"
 #include "zq/wdg/Pane.h"
-#include "zq/wdg/StyleSheetManager.h"
 #include "zq/wdg/WidgetStyleCaches.h"
 
 #include <algorithm>
@@ -370,14 +369,6 @@ void Widget::onWheel(ZQ::APX::MouseWheelEventData* event)
 {
     if (m_parent)
         m_parent->onWheel(event);
-}
-
-void Widget::onStyleSheetChanged()
-{
-    if (StyleSheetManager* manager = StyleSheetManager::get())
-        manager->getDrawingCache(*this).rebuildCache();
-    m_needsAlignment.store(1);
-    m_flags &= ~uint64_t(eFlagStyleSheetChanged);
 }
 
 void Widget::activate(Pane& pane, bool show, bool fromParent)

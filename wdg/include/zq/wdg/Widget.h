@@ -13,6 +13,7 @@
 #include "zq/wdg/DragDropEventTarget.h"
 #include "zq/wdg/DragDropSource.h"
 #include "zq/wdg/Margin.h"
+#include "zq/wdg/WidgetAlignment.h"
 
 #include <atomic>
 #include <cstdint>
@@ -148,6 +149,9 @@ public:
     void setMargin(const Margin& margin);
     virtual void setArrangedWidth(int width) { setSize(ZQ::FND::Point(width, m_size.y)); }
     virtual void setArrangedHeight(int height) { setSize(ZQ::FND::Point(m_size.x, height)); }
+    // Stacks the active children that are not no-align in the direction, spacing apart, and
+    // gives each the breadth of the inner area less its outer margins.
+    void arrangeChilds(eWidgetAlignment direction, int spacing);
 
     // Invalidation and alignment.
     void setInvalid(uint32_t aspects);
@@ -161,6 +165,8 @@ public:
     // One widget's step of the alignment pass.
     void align(Pane& pane, const ZQ::FND::Rect& parentClip, ZQ::FND::Region& invalid);
     bool updateClipRect(const ZQ::FND::Rect& parentClip, ZQ::FND::Region& invalid, bool addToRegion);
+    // The same with the parent's inner clip, outside an alignment pass; nothing without parent.
+    void updateClipRectFromParent();
     void activate(Pane& pane, bool show, bool fromParent);
 
     // Hooks.
@@ -191,6 +197,9 @@ private:
     void requestAlignment();
     void addOldRectToParent();
     ZQ::FND::Rect getChildrenClip() const;
+    // Layout properties read by onStyleSheetChanged.
+    Margin readMarginProperties(const zq::symbol* names, Margin current) const;
+    void readPictureSize();
 
     zq::symbol m_id;
     Widget* m_parent = nullptr;
