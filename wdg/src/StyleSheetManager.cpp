@@ -24,6 +24,11 @@ void removeFromPaneSheet(const Widget& widget, const Pane& pane)
     (sheet ? *sheet : s_cacheOwner->getDefaultSheet()).removeFromPropertyCache(widget);
 }
 
+void eraseWidgetDrawingCache(const Widget& widget)
+{
+    s_cacheOwner->eraseDrawingCache(widget);
+}
+
 } // namespace
 
 // clang-format off
@@ -42,6 +47,7 @@ StyleSheetManager::StyleSheetManager(ManagerContainer& container) : m_container(
     WidgetStyleCaches& caches = widgetStyleCaches();
     caches.removeFromAllSheets = &removeFromAllSheets;
     caches.removeFromPaneSheet = &removeFromPaneSheet;
+    caches.eraseDrawingCache = &eraseWidgetDrawingCache;
 }
 
 StyleSheetManager::~StyleSheetManager()
@@ -52,12 +58,21 @@ StyleSheetManager::~StyleSheetManager()
     WidgetStyleCaches& caches = widgetStyleCaches();
     caches.removeFromAllSheets = nullptr;
     caches.removeFromPaneSheet = nullptr;
+    caches.eraseDrawingCache = nullptr;
 }
 
 StyleSheetManager* StyleSheetManager::get()
 {
     ManagerContainer* container = Lib::getManagerContainer();
     return container ? &container->getStyleSheetManager() : nullptr;
+}
+
+DrawingCache& StyleSheetManager::getDrawingCache(const Widget& widget)
+{
+    std::unique_ptr<DrawingCache>& cache = m_drawingCaches[&widget];
+    if (!cache)
+        cache = std::make_unique<DrawingCache>(widget);
+    return *cache;
 }
 
 void StyleSheetManager::loadDefault(const std::string& name)

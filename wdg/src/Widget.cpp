@@ -371,12 +371,6 @@ void Widget::onWheel(ZQ::APX::MouseWheelEventData* event)
         m_parent->onWheel(event);
 }
 
-void Widget::onStyleSheetChanged()
-{
-    m_needsAlignment.store(1);
-    m_flags &= ~uint64_t(eFlagStyleSheetChanged);
-}
-
 void Widget::activate(Pane& pane, bool show, bool fromParent)
 {
     if (m_pane != &pane) {

@@ -2,10 +2,13 @@
 // Owns the style sheets; the first is the default sheet, which starts with the built-in rules and
 // serves every pane without a sheet of its own.
 
+#include "zq/wdg/DrawingCache.h"
 #include "zq/wdg/StyleSheet.h"
 
 #include <list>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 namespace ZQ::WDG {
@@ -33,9 +36,14 @@ public:
     const std::string& getDefaultSheetName() const { return m_sheets.front().first; }
     const tSheets& getSheets() const { return m_sheets; }
 
+    // The widget's drawing cache, created empty when missing; rebuilding is the widget's task.
+    DrawingCache& getDrawingCache(const Widget& widget);
+    void eraseDrawingCache(const Widget& widget) { m_drawingCaches.erase(&widget); }
+
 private:
     ManagerContainer& m_container;
     tSheets m_sheets;
+    std::unordered_map<const Widget*, std::unique_ptr<DrawingCache>> m_drawingCaches;
 };
 
 } // namespace ZQ::WDG

@@ -13,6 +13,7 @@
 #include "zq/wdg/DragDropEventTarget.h"
 #include "zq/wdg/DragDropSource.h"
 #include "zq/wdg/Margin.h"
+#include "zq/wdg/WidgetAlignment.h"
 
 #include <atomic>
 #include <cstdint>
@@ -20,8 +21,13 @@
 #include <string>
 #include <vector>
 
+namespace ZQ::APX {
+class Font;
+}
+
 namespace ZQ::WDG {
 
+class LazyPicture;
 class Pane;
 struct PaintContext;
 
@@ -73,6 +79,17 @@ public:
     void setAttribute(const std::string& name, const std::string& value);
     const AttributesMap& getAttributes() const { return m_attributes; }
     void setStyleSheetChanged();
+
+    // Style lookup: the value of the first rule that fits the widget with its attributes and
+    // current states; the word "no" gives T's empty value. Defined for int32_t, uint32_t
+    // (colours), bool, std::string, APX::Font const* and LazyPicture. found, when given, tells
+    // whether a rule supplied the value.
+    template <typename T>
+    const T& getStyleProperty(const zq::symbol& name, const T& defaultValue, bool* found = nullptr) const;
+    const std::string& getStyleProperty(const char* name, const std::string& defaultValue,
+                                        bool* found = nullptr) const;
+    // The "font" property; the resource manager's default font when none (or "no") is given.
+    const ZQ::APX::Font* getFontProperty() const;
 
     // Tree.
     void insertChildWidget(const std::shared_ptr<Widget>& child, const std::string& id);
@@ -132,6 +149,9 @@ public:
     void setMargin(const Margin& margin);
     virtual void setArrangedWidth(int width) { setSize(ZQ::FND::Point(width, m_size.y)); }
     virtual void setArrangedHeight(int height) { setSize(ZQ::FND::Point(m_size.x, height)); }
+    // Stacks the active children that are not no-align in the direction, spacing apart, and
+    // gives each the breadth of the inner area less its outer margins.
+    void arrangeChilds(eWidgetAlignment direction, int spacing);
 
     // Invalidation and alignment.
     void setInvalid(uint32_t aspects);
@@ -145,6 +165,8 @@ public:
     // One widget's step of the alignment pass.
     void align(Pane& pane, const ZQ::FND::Rect& parentClip, ZQ::FND::Region& invalid);
     bool updateClipRect(const ZQ::FND::Rect& parentClip, ZQ::FND::Region& invalid, bool addToRegion);
+    // The same with the parent's inner clip, outside an alignment pass; nothing without parent.
+    void updateClipRectFromParent();
     void activate(Pane& pane, bool show, bool fromParent);
 
     // Hooks.
@@ -175,6 +197,9 @@ private:
     void requestAlignment();
     void addOldRectToParent();
     ZQ::FND::Rect getChildrenClip() const;
+    // Layout properties read by onStyleSheetChanged.
+    Margin readMarginProperties(const zq::symbol* names, Margin current) const;
+    void readPictureSize();
 
     zq::symbol m_id;
     Widget* m_parent = nullptr;
