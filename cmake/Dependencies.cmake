@@ -11,6 +11,8 @@ pkg_check_modules(GLIB REQUIRED IMPORTED_TARGET glib-2.0 gobject-2.0 gio-2.0 gio
 pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
 pkg_check_modules(LIBUSB REQUIRED IMPORTED_TARGET libusb-1.0)
 pkg_check_modules(LCMS2 REQUIRED IMPORTED_TARGET lcms2)
+# Anti-Grain Geometry strokes the canvas's lines on high-resolution screens.
+pkg_check_modules(AGG REQUIRED IMPORTED_TARGET libagg)
 pkg_check_modules(PIXMAN IMPORTED_TARGET pixman-1)
 pkg_check_modules(UMOCKDEV IMPORTED_TARGET umockdev-1.0)
 pkg_check_modules(XTST IMPORTED_TARGET xtst x11)
