@@ -226,14 +226,18 @@ TEST_F(PaneEvents, ThePressedWidgetCapturesTheSecondButtonAndEveryReleaseRelease
     EXPECT_FALSE(pane.isButtonPressed(eMouseButtonRight));
 }
 
-TEST_F(PaneEvents, DisabledWidgetsAreSkippedByTheHitTestAndAPressOnNothingLeavesNoPressedWidget)
+TEST_F(PaneEvents, DisabledAndInactiveWidgetsAreSkippedByTheHitTestAndAPressOnNothingLeavesNoPressedWidget)
 {
     a->setEnabled(false);
+    b->setActive(false);
     pane.forceAlign();
-    press({20, 20});
+    for (Point p : {Point(20, 20), Point(60, 20)}) {
+        press(p);
+        EXPECT_EQ(pane.getPressed(), root.get()); // the press falls through to the parent
+        release(p);
+    }
     EXPECT_TRUE(a->calls.empty());
-    EXPECT_EQ(pane.getPressed(), root.get()); // the press falls through to the enabled parent
-    release({20, 20});
+    EXPECT_TRUE(b->calls.empty());
 
     root->setEnabled(false);
     pane.forceAlign();
@@ -288,6 +292,25 @@ TEST_F(PaneEvents, PointerMovesSendEnterAndLeaveInEachReceiversCoordinates)
     EXPECT_EQ(pane.getHover(), a.get());
     EXPECT_EQ(log.size(), 1u);
     EXPECT_EQ(pane.getLastPointerPosition(), Point(20, 20));
+}
+
+TEST_F(PaneEvents, OnlyHoverableWidgetsAreRepaintedWhenTheHoverComesOrGoes)
+{
+    a->setCanOver(true);
+    pane.forceAlign();
+    for (auto* w : {root.get(), a.get(), b.get()})
+        w->exchangeInvalidAspects();
+    move({20, 20});
+    EXPECT_NE(a->exchangeInvalidAspects(), 0u);
+    move({60, 20});
+    EXPECT_NE(a->exchangeInvalidAspects(), 0u); // the old hover
+    EXPECT_EQ(b->exchangeInvalidAspects(), 0u);
+    a->setEnabled(false);
+    b->setEnabled(false);
+    pane.forceAlign();
+    a->exchangeInvalidAspects();
+    pane.setOver(a);
+    EXPECT_EQ(a->exchangeInvalidAspects(), 0u); // hoverable but disabled
 }
 
 TEST_F(PaneEvents, OverlappingSiblingsGoByZIndexThenByInsertion)
