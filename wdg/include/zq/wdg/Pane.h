@@ -1,23 +1,42 @@
 #pragma once
-// The holder of a widget tree: it keeps the hover, pressed, focus and input widgets, the widgets'
-// one-shot timers and the pending flags through which widgets ask for alignment and repaint.
-// The base pane is platform-free; its platform hooks do nothing.
+// The holder of a widget tree: it routes pointer and key events to the widgets, keeps the hover,
+// pressed, focus and input widgets, the widgets' one-shot timers and the pending flags through
+// which widgets ask for alignment and repaint. The base pane is platform-free; its platform hooks
+// do nothing.
 
+#include "zq/apx/EventRecords.h"
 #include "zq/fnd/Rect.h"
 #include "zq/fnd/Region.h"
+#include "zq/wdg/StdCursor.h"
+
+#include <boost/filesystem/path.hpp>
 
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
+
+namespace ZQ::APX {
+class TextInputBase;
+class WindowBase;
+} // namespace ZQ::APX
 
 namespace ZQ::WDG {
 
 class StyleSheet;
 class Widget;
+
+// Indexes of the pane's common intervals, in timer ticks.
+enum eCommonTimeIntervals : int32_t {
+    eTimeIntervalRepeatDelay = 0,    // before a held button starts repeating
+    eTimeIntervalRepeatInterval = 1, // between two repeats
+    eTimeIntervalCount = 5,
+};
 
 class Pane {
 public:
@@ -37,12 +56,56 @@ public:
     void setStyleSheet(StyleSheet* sheet) { m_styleSheet = sheet; }
     float getBackingScaleFactor() const { return m_backingScaleFactor; }
 
+    virtual ZQ::FND::Rect getOverlayArea() const;
+
+    // Platform hooks; a pane in a window fills them in.
+    virtual void setCursor(eStdCursor) {}
+    virtual void setCursorPos(const ZQ::FND::Point&) {}
+    virtual void setCursor(void* /*platformCursor*/) {}
+    virtual void resetCursor() {}
+    virtual ZQ::FND::Point translateToScreen(ZQ::FND::Point point) const { return point; }
+    virtual ZQ::FND::Point translateToWindow(ZQ::FND::Point point) const { return point; }
+
     // Aligns the tree now, outside a tick, so sizes and positions can be read right away.
     virtual void forceAlign();
-    virtual ZQ::FND::Rect getOverlayArea() const;
+
+    virtual ZQ::APX::WindowBase* getWindow() { return nullptr; }
+    virtual void startRelativeMouseMove() {}
+    virtual void stopRelativeMouseMove() {}
+    virtual std::string getTextFromClipboard() { return std::string(); }
+    virtual void copyToClipboard(const std::string&) {}
+    virtual void textInputStart(ZQ::APX::TextInputBase*) {}
+    virtual void textInputEnd() {}
+    virtual void textInputResetMarkedRange() {}
+    virtual void openFileDialog(bool /*save*/, const std::string& /*title*/,
+                                const boost::filesystem::path& /*start*/,
+                                std::function<void(boost::filesystem::path)> /*done*/)
+    {
+    }
+
     virtual void addOverlayWidget(std::shared_ptr<Widget> widget);
     virtual void removeOverlayWidget(Widget& widget);
     void eraseAllOverlayWidgets();
+
+    // Event routing: pointer codes (1000-1099) become the toolkit's mouse codes in widget
+    // coordinates, keyboard and text codes (1100-1199) go along the input and focus chains.
+    virtual bool onKey(uint32_t code, ZQ::APX::KeyEventData* event);
+    virtual bool onEvent(uint32_t code, ZQ::APX::EventData* data);
+    bool onMouse(uint32_t code, ZQ::APX::MouseEventData* event);
+
+    // Hit test of the overlays (last first), then the root: whether the hit widget filtered the
+    // event, and the widget.
+    std::pair<bool, std::shared_ptr<Widget>>
+    filterMouseEventAndLocateTarget(uint32_t code, ZQ::APX::MouseEventData* event) const;
+    const ZQ::FND::Point& getLastPointerPosition() const { return m_lastPointerPosition; }
+    bool isDoubleClick() const { return m_doubleClick; }
+
+    // Change the hover or pressed widget, repainting the old and the new one.
+    void setOver(const std::shared_ptr<Widget>& widget);
+    void setDown(const std::shared_ptr<Widget>& widget);
+    // Makes `target` the hover widget and sends leave and enter to the widgets that lost and got it.
+    void checkMouseLeaveEnter(const std::shared_ptr<Widget>& target, const ZQ::FND::Point& position,
+                              uint32_t modifiers);
 
     // Pending flags: any thread may raise them.
     void raisePending(uint32_t bits) { m_pending.fetch_or(bits); }
@@ -76,8 +139,20 @@ public:
     void stopTimerEntry(Widget& widget);
     const std::map<Widget*, int32_t>& getTimers() const { return m_timers; }
     void executeTimers();
+    int32_t getCommonTimeInterval(eCommonTimeIntervals index) const
+    {
+        return index >= 0 && index < eTimeIntervalCount ? m_commonIntervals[index] : 0;
+    }
 
 private:
+    void onMouseButtonPressedEvent(ZQ::APX::MouseButtonEventData* event,
+                                   const std::shared_ptr<Widget>& target);
+    void onMouseButtonReleasedEvent(const std::shared_ptr<Widget>& target,
+                                    ZQ::APX::MouseButtonEventData* event);
+    void onMouseDragged(ZQ::APX::MouseEventData* event, const std::shared_ptr<Widget>& target);
+    void onMouseWheel(ZQ::APX::MouseWheelEventData* event, const std::shared_ptr<Widget>& target);
+    void leave(const ZQ::FND::Point& position, uint32_t modifiers);
+
     // Runs up to five alignment passes; returns the pending bits it consumed.
     uint32_t alignmentLoop(const ZQ::FND::Rect& clip, ZQ::FND::Region& invalid);
 
@@ -88,14 +163,17 @@ private:
     Widget* m_hover = nullptr;
     Widget* m_entered = nullptr;
     Widget* m_pressed = nullptr;
+    bool m_doubleClick = false;
     Widget* m_focus = nullptr;
     Widget* m_previousFocus = nullptr;
     Widget* m_input = nullptr;
     std::atomic<uint32_t> m_pending{0};
     std::array<bool, 5> m_pressedButtons{};
+    ZQ::FND::Point m_lastPointerPosition;
     std::map<Widget*, int32_t> m_timers;
     int32_t m_timerDepth = 0;
     float m_backingScaleFactor = 1.0f;
+    std::array<int32_t, eTimeIntervalCount> m_commonIntervals{{5, 1, 5, 10, 5}};
 };
 
 } // namespace ZQ::WDG

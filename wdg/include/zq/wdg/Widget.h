@@ -192,6 +192,11 @@ public:
     virtual void onStyleSheetChanged();
     virtual void onChildsAligned() {}
 
+protected:
+    // For widgets that hold the focus or the modal input, or let the hover follow a press:
+    // nothing in the toolkit itself sets those bits.
+    void setFlag(eFlag flag, bool on) { m_flags = on ? m_flags | flag : m_flags & ~uint64_t(flag); }
+
 private:
     friend class Pane;
     void requestAlignment();
