@@ -65,6 +65,19 @@ TEST_F(StyleLookupTest, AWidgetWithoutPaneGetsEveryDefaultAndFoundFalse)
     EXPECT_FALSE(cache.getPictureIncludesMargin());
 }
 
+TEST_F(StyleLookupTest, APaneWithoutSheetUsesTheManagersDefaultSheet)
+{
+    Pane plain;
+    auto root = std::make_shared<Box>();
+    plain.setRoot(root, "r");
+    EXPECT_EQ(Algorithm::getStyleSheetFor(*root), &StyleSheetManager::get()->getDefaultSheet());
+    EXPECT_EQ(StyleSheetManager::get()->getDrawingCache(*root).getColor(eRoleBackground, false, 0),
+              0xFFC0C0C0u);
+    plain.setHover(root.get());
+    EXPECT_EQ(root->getStyleProperty<uint32_t>(sym("background-color"), 0u), 0xFFD0D0D0u);
+    plain.setRoot(nullptr, "");
+}
+
 TEST_F(StyleLookupTest, TheFirstRuleWhoseStatesApplyDecidesAlone)
 {
     setSheet("Box#b:over { n: 1; background-color: #FF0000; }\n"
