@@ -1,0 +1,83 @@
+#include "zq/apx/Application.h"
+
+#include "Application/ImplApplication.h"
+#include "zq/apx/EventCodes.h"
+#include "zq/apx/EventRecords.h"
+
+#include <algorithm>
+
+namespace ZQ::APX {
+
+std::list<Window*> Application::s_listWindows;
+
+namespace {
+constexpr int32_t kCommandQuit = ('q' << 24) | ('u' << 16) | ('i' << 8) | 't';
+}
+
+Application::Application() : m_pImpl(std::make_unique<DETAIL::ImplApplication>(*this)) {}
+
+Application::~Application() = default;
+
+bool Application::sendEvent(unsigned code, EventData* data)
+{
+    const bool wasQuitting = m_bQuit;
+    const bool handled = onWndEvent(code, data, WndEventExtra{m_pMainWindow});
+    if (!wasQuitting && m_bQuit)
+        DETAIL::ImplApplication::postTerminate();
+    return handled;
+}
+
+bool Application::onWndEvent(unsigned code, EventData* data, const WndEventExtra& extra)
+{
+    if (isCommandEvent(code) && extra.window && extra.window->sendEvent(code, data))
+        return true;
+    return onEvent(code, data);
+}
+
+bool Application::onEvent(unsigned code, EventData* data)
+{
+    if (code != eEventCommand || !data || static_cast<CommandEventData*>(data)->command != kCommandQuit)
+        return false;
+    QueryEventData query;
+    query.allow = true;
+    onEvent(eEventQuitQuery, &query);
+    if (query.allow) {
+        m_pMainWindow = nullptr;
+        m_bQuit = true;
+    }
+    return true;
+}
+
+void Application::postQuit()
+{
+    m_bQuit = true;
+    DETAIL::ImplApplication::postTerminate();
+}
+
+void Application::executeOnMainThread(std::function<void()> fn)
+{
+    DETAIL::ImplApplication::executeOnMainThread(std::move(fn));
+}
+
+TimerHandle Application::executeAfter(std::chrono::microseconds delay, std::function<void()> fn)
+{
+    return m_pImpl->executeAfter(delay, std::move(fn));
+}
+
+void Application::cancelTimer(TimerHandle timer)
+{
+    m_pImpl->cancelTimer(timer);
+}
+
+void Application::addWindow(Window* window)
+{
+    if (std::find(s_listWindows.begin(), s_listWindows.end(), window) == s_listWindows.end())
+        s_listWindows.push_back(window);
+}
+
+void Application::removeWindow(Window* window)
+{
+    s_listWindows.remove(window);
+}
+
+} // namespace ZQ::APX
