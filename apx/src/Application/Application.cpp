@@ -14,7 +14,7 @@ namespace {
 constexpr int32_t kCommandQuit = ('q' << 24) | ('u' << 16) | ('i' << 8) | 't';
 }
 
-Application::Application() : m_pImpl(std::make_unique<DETAIL::ImplApplication>(*this)) {}
+Application::Application() : m_pImpl(std::make_unique<DETAIL::ImplApplication>()) {}
 
 Application::~Application() = default;
 

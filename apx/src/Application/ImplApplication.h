@@ -7,15 +7,11 @@
 #include <map>
 #include <mutex>
 
-namespace ZQ::APX {
-class Application;
-}
-
 namespace ZQ::APX::DETAIL {
 
 class ImplApplication {
 public:
-    explicit ImplApplication(Application& app) : m_app(app) {}
+    ImplApplication() = default;
     // Cancels every pending delayed task.
     ~ImplApplication();
     ImplApplication(const ImplApplication&) = delete;
@@ -32,7 +28,6 @@ private:
     static int runDelayedTask(void* task);
     void forget(TimerHandle id);
 
-    Application& m_app;
     std::mutex m_mutex;
     std::map<TimerHandle, unsigned> m_mapTimers; // id -> platform source of its pending task
     TimerHandle m_nextTimerId = 0;
