@@ -1,5 +1,6 @@
 #include "zq/wdg/Pane.h"
 
+#include "zq/wdg/Canvas.h"
 #include "zq/wdg/Widget.h"
 
 #include <algorithm>
@@ -87,6 +88,65 @@ uint32_t Pane::alignmentLoop(const Rect& clip, Region& invalid)
     return p;
 }
 
+void Pane::invalidateOverlayArea()
+{
+    if (m_root)
+        m_root->setInvalid(Widget::s_uDefaultInvalidAspects);
+}
+
+void Pane::update(Region& invalid)
+{
+    if (!m_root)
+        return;
+    const Rect clip = getOverlayArea();
+    const uint32_t pending = alignmentLoop(clip, invalid);
+    if (pending & ePendingRepaint) {
+        // Copies: collecting may run widget code that changes the overlay list.
+        const std::vector<std::shared_ptr<Widget>> overlays = m_overlays;
+        for (auto it = overlays.rbegin(); it != overlays.rend(); ++it)
+            (*it)->collectInvalidRegions(invalid);
+        m_root->collectInvalidRegions(invalid);
+    }
+    invalid.intersect(clip);
+}
+
+void Pane::paint(Canvas& canvas, const Region& region, ePaintMode mode)
+{
+    if (!m_root)
+        return;
+    m_backingScaleFactor = canvas.getBackingScaleFactor();
+    if (!region.isEmpty()) {
+        paintRegion(mode, region, canvas);
+    } else {
+        Region whole;
+        const Point& size = m_root->getSize();
+        if (size.x >= 1 && size.y >= 1)
+            whole.addFast(Rect(0, 0, size.x, size.y));
+        paintRegion(mode, whole, canvas);
+    }
+    if (m_root)
+        m_root->postPaintAlign();
+}
+
+void Pane::paintRegion(ePaintMode mode, const Region& region, Canvas& canvas)
+{
+    if (!m_root)
+        return;
+    const Rect& rootClip = m_root->getClipRect();
+    if (mode != ePaintOverlays)
+        for (Region::const_intersector it(&region, rootClip, Point(0, 0)); !it.isDone(); it.advance())
+            canvas.setAreaColor(it.getRect(), 0);
+    m_backingScaleFactor = canvas.getBackingScaleFactor();
+    if (mode != ePaintOverlays && region.testRect(rootClip) != Region::eOutside)
+        m_root->paint(canvas, region);
+    if (mode != ePaintRoot) {
+        const std::vector<std::shared_ptr<Widget>> overlays = m_overlays;
+        for (const auto& overlay : overlays)
+            if (region.testRect(overlay->getClipRect()) != Region::eOutside)
+                overlay->paint(canvas, region);
+    }
+}
+
 void Pane::forceAlign()
 {
     if (!m_root)
@@ -98,15 +158,26 @@ void Pane::forceAlign()
 
 void Pane::addOverlayWidget(std::shared_ptr<Widget> widget)
 {
+    if (!widget)
+        return;
+    const bool wasEmpty = m_overlays.empty();
+    auto it = std::find(m_overlays.begin(), m_overlays.end(), widget);
+    if (it != m_overlays.end())
+        m_overlays.erase(it);
     m_overlays.push_back(std::move(widget));
+    if (wasEmpty)
+        m_overlaySignal.emit(true);
 }
 
 void Pane::removeOverlayWidget(Widget& widget)
 {
     auto it =
         std::find_if(m_overlays.begin(), m_overlays.end(), [&](const auto& o) { return o.get() == &widget; });
-    if (it != m_overlays.end())
-        m_overlays.erase(it);
+    if (it == m_overlays.end())
+        return;
+    m_overlays.erase(it);
+    if (m_overlays.empty())
+        m_overlaySignal.emit(false);
 }
 
 void Pane::eraseAllOverlayWidgets()
@@ -118,7 +189,7 @@ void Pane::eraseAllOverlayWidgets()
             parent->eraseChild(std::find(siblings.begin(), siblings.end(), first));
         }
         if (!m_overlays.empty() && m_overlays.front() == first)
-            m_overlays.erase(m_overlays.begin());
+            removeOverlayWidget(*first);
     }
 }
 

@@ -465,6 +465,7 @@ void Widget::align(Pane& pane, const Rect& parentClip, Region& invalid)
         m_children[i]->align(pane, childrenClip, invalid);
     onChildsAligned();
     m_flags &= ~uint64_t(eFlagClipChanged);
+    updateOpaqueChildsRegion();
 }
 
 } // namespace ZQ::WDG

@@ -7,6 +7,7 @@
 #include "zq/apx/EventRecords.h"
 #include "zq/fnd/Rect.h"
 #include "zq/fnd/Region.h"
+#include "zq/wdg/Signal.h"
 #include "zq/wdg/StdCursor.h"
 
 #include <boost/filesystem/path.hpp>
@@ -28,6 +29,7 @@ class WindowBase;
 
 namespace ZQ::WDG {
 
+class Canvas;
 class StyleSheet;
 class Widget;
 
@@ -42,6 +44,10 @@ class Pane {
 public:
     // Bits of the pending word.
     enum ePending : uint32_t { ePendingRepaint = 1, ePendingAlign = 2 };
+    // What a paint covers; the modes with the root clear the painted area first.
+    enum ePaintMode : uint32_t { ePaintRoot = 1, ePaintOverlays = 2, ePaintAll = 3 };
+    // Emitted with true when the first overlay arrives and with false when the last one goes.
+    using OverlaySignal = Signal<bool>;
 
     Pane();
     virtual ~Pane();
@@ -57,6 +63,13 @@ public:
     float getBackingScaleFactor() const { return m_backingScaleFactor; }
 
     virtual ZQ::FND::Rect getOverlayArea() const;
+    virtual void invalidateOverlayArea();
+
+    // Once per tick: aligns the tree until it is stable and adds the invalid areas to `invalid`.
+    void update(ZQ::FND::Region& invalid);
+    // Paints `region` (the whole root area when empty) and lets the root react to new clips.
+    void paint(Canvas& canvas, const ZQ::FND::Region& region, ePaintMode mode);
+    void paintRegion(ePaintMode mode, const ZQ::FND::Region& region, Canvas& canvas);
 
     // Platform hooks; a pane in a window fills them in.
     virtual void setCursor(eStdCursor) {}
@@ -86,6 +99,8 @@ public:
     virtual void addOverlayWidget(std::shared_ptr<Widget> widget);
     virtual void removeOverlayWidget(Widget& widget);
     void eraseAllOverlayWidgets();
+    const std::vector<std::shared_ptr<Widget>>& getOverlays() const { return m_overlays; }
+    OverlaySignal& getOverlaySignal() { return m_overlaySignal; }
 
     // Event routing: pointer codes (1000-1099) become the toolkit's mouse codes in widget
     // coordinates, keyboard and text codes (1100-1199) go along the input and focus chains.
@@ -173,6 +188,7 @@ private:
     std::map<Widget*, int32_t> m_timers;
     int32_t m_timerDepth = 0;
     float m_backingScaleFactor = 1.0f;
+    OverlaySignal m_overlaySignal;
     std::array<int32_t, eTimeIntervalCount> m_commonIntervals{{5, 1, 5, 10, 5}};
 };
 

@@ -27,6 +27,7 @@ class Font;
 
 namespace ZQ::WDG {
 
+class Canvas;
 class LazyPicture;
 class Pane;
 struct PaintContext;
@@ -161,6 +162,20 @@ public:
     void setTimer(int ticks);
     int32_t getPendingTimerTicks() const { return m_pendingTimerTicks; }
     ZQ::FND::Region& getInvalidRegion() { return m_invalidRegion; }
+
+    // The repaint cycle: moves the invalid areas of this subtree into `region` (pane
+    // coordinates), or drops them; paints the parts of the subtree that `region` touches.
+    void collectInvalidRegions(ZQ::FND::Region& region);
+    void resetInvalidRegions();
+    void paint(Canvas& canvas, const ZQ::FND::Region& region);
+    void postPaintAlign();
+    // What the raised aspects invalidate: 0 nothing of its own, 1 the whole widget, 2 the area
+    // written to `region` (widget coordinates).
+    virtual int32_t getInvalidRegion(ZQ::FND::Region& region, uint32_t aspects);
+    // The area this widget covers completely, in pane coordinates; false when none.
+    virtual bool getOpaqueRegion(ZQ::FND::Region& region) const;
+    void updateOpaqueChildsRegion();
+    const ZQ::FND::Region& getOpaqueChildsRegion() const { return m_opaqueChildrenRegion; }
 
     // One widget's step of the alignment pass.
     void align(Pane& pane, const ZQ::FND::Rect& parentClip, ZQ::FND::Region& invalid);
