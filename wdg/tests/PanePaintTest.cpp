@@ -248,7 +248,8 @@ TEST_F(PanePaintTest, OpaqueChildrenMakeTheParentsOpaqueArea)
     setSheet("Box#a { x: 10; y: 10; width: 50; height: 30; }\n"
              "Box#b { x: 100; y: 10; width: 40; height: 40; margin: 5; }");
     settle();
-    EXPECT_TRUE(coversExactly(m_root->getOpaqueChildsRegion(), {Rect(10, 10, 60, 40), Rect(105, 15, 135, 45)}));
+    EXPECT_TRUE(
+        coversExactly(m_root->getOpaqueChildsRegion(), {Rect(10, 10, 60, 40), Rect(105, 15, 135, 45)}));
     Region own;
     EXPECT_TRUE(m_root->getOpaqueRegion(own));
     EXPECT_FALSE(m_a1->getOpaqueRegion(own));
