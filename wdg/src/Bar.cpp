@@ -34,6 +34,7 @@ Bar& Bar::style(eWidgetAlignment direction, const char* styleName)
         m_direction = direction;
         setAlign();
     }
+    setPainter([](const Bar& bar, PaintContext& context) { bar.m_panelDrawer.drawPanelItem(bar, context); });
     setInvalid(0);
     styleDefault(styleName);
     return *this;

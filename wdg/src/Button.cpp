@@ -23,6 +23,7 @@ zq::symbol Button::getClassName()
 Button& Button::style(const std::string& text, const char* styleName)
 {
     setCanOver(true);
+    setTextPanelPainter();
     setInvalid(0);
     styleDefault(styleName);
     setText(text);

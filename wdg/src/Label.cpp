@@ -10,6 +10,7 @@ zq::symbol Label::getClassName()
 
 Label& Label::style(const std::string& text, const char* styleName)
 {
+    setTextPanelPainter();
     setInvalid(0);
     setText(text);
     styleDefault(styleName);

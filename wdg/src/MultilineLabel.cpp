@@ -45,6 +45,14 @@ void MultilineLabel::onStyleSheetChanged()
     MultilineText::onStyleSheetChanged();
 }
 
+void MultilineLabel::onPaint(PaintContext& context)
+{
+    m_panelDrawer.drawPanelItem(*this, context);
+    const auto alignment = eTextAlignment(uint32_t(m_horizontalAlignment) | eTextAlignTop);
+    for (const tPaintedLine& line : getPaintedLines())
+        m_panelDrawer.drawTextItemInRect(*this, line.text, line.rect, context, alignment, eTextRotationNone);
+}
+
 std::vector<MultilineLabel::tPaintedLine> MultilineLabel::getPaintedLines() const
 {
     std::vector<tPaintedLine> lines;

@@ -3,7 +3,6 @@
 #include "zq/apx/Font.h"
 #include "zq/fnd/StringUtil.h"
 #include "zq/wdg/PropertyNames.h"
-#include "zq/wdg/StyleSheetManager.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -157,16 +156,7 @@ FND::Point MultilineText::toPositionInPixel(const LineColPosition& position) con
     const size_t line = std::min<size_t>(position.line, getLineCount());
     const size_t start = m_lineStarts[line];
     const size_t end = std::max(start, toIteratorInText(position));
-    // The offset of the whole text at the style's alignment, as the panel drawer places it.
-    int32_t alignment = 0x1000;
-    if (StyleSheetManager* manager = StyleSheetManager::get()) {
-        const DrawingCache& cache = manager->getDrawingCache(*this);
-        alignment = cache.getHorizontalAlignment() | cache.getVerticalAlignment();
-    }
-    const int offset = int(
-        lroundf(float(font.getHorizontalAlignmentOffset(m_text.c_str(), APX::Font::eAlignment(alignment),
-                                                        int(lroundf(float(getAvailableWidth()) * scale)))) /
-                scale));
+    const int offset = m_panelDrawer.getHorizontalAlignmentOffset(*this, m_text.c_str(), getAvailableWidth());
     const int width =
         int(lroundf(float(font.getStringWidth(m_text.data() + start, int(end - start))) / scale));
     return FND::Point(getMargin().left + offset + width,

@@ -2,6 +2,7 @@
 // The toolkit's container: stacks its children in one direction with a fixed spacing, and can
 // size itself across that direction to fit its largest child.
 
+#include "zq/wdg/PanelDrawer.h"
 #include "zq/wdg/WidgetAlignment.h"
 #include "zq/wdg/WidgetTemplate.h"
 
@@ -38,6 +39,7 @@ protected:
     BreadthFunction m_breadthFunction;
     // The length along the direction is the bar's own; the parent's stacking doesn't set it.
     bool m_automaticLength = false;
+    PanelDrawer m_panelDrawer;
 
 private:
     void fitFlexibleChild();

@@ -28,6 +28,7 @@ public:
     std::vector<tPaintedLine> getPaintedLines() const;
 
     void updateLineBreaks() override;
+    void onPaint(PaintContext& context) override;
     void onStyleSheetChanged() override;
 
 private:

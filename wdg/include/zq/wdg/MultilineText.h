@@ -4,6 +4,7 @@
 // pixels. All measuring uses the widget's font in logical units.
 
 #include "zq/fnd/Rect.h"
+#include "zq/wdg/PanelDrawer.h"
 #include "zq/wdg/WidgetTemplate.h"
 
 #include <cstddef>
@@ -52,6 +53,7 @@ protected:
     const ZQ::APX::Font& scaledFont(float& scale) const;
     int getLineHeight() const;
 
+    PanelDrawer m_panelDrawer;
     int32_t m_lineSpacing = 0;
 
 private:

@@ -2,6 +2,7 @@
 // A widget that shows one text on its styled panel and can size itself to that text.
 
 #include "zq/apx/Font.h"
+#include "zq/wdg/PanelDrawer.h"
 #include "zq/wdg/WidgetTemplate.h"
 
 #include <algorithm>
@@ -45,6 +46,17 @@ public:
         Widget::onStyleSheetChanged();
         fitToText();
     }
+
+protected:
+    // Installs the painter that draws the panel, then the text.
+    void setTextPanelPainter()
+    {
+        this->setPainter([](const T& widget, PaintContext& context) {
+            widget.m_panelDrawer.drawTextPanelItem(widget, context);
+        });
+    }
+
+    PanelDrawer m_panelDrawer;
 
 private:
     const APX::Font& scaledFont(float& scale) const
