@@ -1,13 +1,12 @@
 #include "zq/fnd/Bundle.h"
 
 #include "support/FixtureTree.h"
+#include "support/RunProgram.h"
 
 #include <gtest/gtest.h>
 
 #include <boost/filesystem.hpp>
 
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <optional>
 
@@ -121,31 +120,7 @@ TEST(BundleTest, ExecutableIsInABundleOnlyUnderContentsMacOS)
 // Runs a program in `folder` with PATH set to `path` and returns what it prints.
 std::string runProbe(const std::string& program, const std::string& folder, const std::string& path)
 {
-    int out[2];
-    if (pipe(out) != 0)
-        return "pipe failed";
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(out[1], STDOUT_FILENO);
-        close(out[0]);
-        close(out[1]);
-        if (chdir(folder.c_str()) != 0)
-            _exit(126);
-        setenv("PATH", path.c_str(), 1);
-        execlp(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(out[1]);
-    std::string output;
-    char buffer[512];
-    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
-        output.append(buffer, std::size_t(n));
-    close(out[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        output += "exit status " + std::to_string(status);
-    return output;
+    return runProgram(program, folder, {}, path);
 }
 
 class BundleProbeTest : public ::testing::Test {

@@ -1,14 +1,13 @@
 // Where the skin is looked for, each case in a fresh probe process: the decision is made once per
 // process, from the bundle the program runs in and the current directory.
 #include "support/FixtureTree.h"
+#include "support/RunProgram.h"
 #include "zq/fnd/FileName.h"
 
 #include <gtest/gtest.h>
 
 #include <boost/filesystem.hpp>
 
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -22,34 +21,7 @@ using FND::TEST::FixtureTree;
 std::string runProbe(const std::string& program, const std::string& folder,
                      const std::vector<std::string>& args)
 {
-    int out[2];
-    if (pipe(out) != 0)
-        return "pipe failed";
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(out[1], STDOUT_FILENO);
-        close(out[0]);
-        close(out[1]);
-        if (chdir(folder.c_str()) != 0)
-            _exit(126);
-        execv(program.c_str(), argv.data());
-        _exit(127);
-    }
-    close(out[1]);
-    std::string output;
-    char buffer[512];
-    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
-        output.append(buffer, std::size_t(n));
-    close(out[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        output += "exit status " + std::to_string(status);
-    return output;
+    return FND::TEST::runProgram(program, folder, args);
 }
 
 // A bundle with a skin of its own, a "skin" folder that may sit beside it, and a working folder
