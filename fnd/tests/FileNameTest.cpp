@@ -70,6 +70,15 @@ TEST(FileName, ParsesColonTexts)
     }
 }
 
+TEST(FileName, AnEmbeddedNulNeverMakesTheRootVolume)
+{
+    FileTypeManager::init();
+    EXPECT_EQ(FileName(std::string("ROOT")).getMode(), FileName::eVolume);
+    const FileName name(std::string("ROOt\0junk:x", 12));
+    EXPECT_NE(name.getMode(), FileName::eVolume);
+    EXPECT_EQ(name.getFull(), name.getVolume() + name.getPath() + name.getName() + name.getExtension());
+}
+
 TEST(FileName, TypesFollowTheMode)
 {
     FileTypeManager::init();
