@@ -1,6 +1,6 @@
 // The resource manager inside the test process: a "skin" folder in a temporary current directory.
 #include "zq/wdg/ManagerContainer.h"
-#include "support/FixtureTree.h"
+#include "SkinFolderToolkit.h"
 #include "zq/apx/FontEngine.h"
 #include "zq/apx/Picture.h"
 #include "zq/fnd/Message.h"
@@ -56,21 +56,10 @@ class ManagerContainerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_tree.makeFolder("skin/pictures");
-        m_previous = boost::filesystem::current_path();
-        boost::filesystem::current_path(m_tree.root());
+        ASSERT_TRUE(m_toolkit.started());
         m_skin = boost::filesystem::canonical(m_tree.root()).string() + "/skin";
-        Lib::setSearchSkinDirectory(true);
-        ASSERT_TRUE(Lib::init());
         m_container = Lib::getManagerContainer();
     }
-    void TearDown() override
-    {
-        Lib::deInit();
-        Lib::setSearchSkinDirectory(false);
-        boost::filesystem::current_path(m_previous);
-    }
-
     // The messages logged while f runs, each ending with a line feed.
     template <typename F> std::string logOf(F&& f)
     {
@@ -90,8 +79,8 @@ protected:
                below + "\n";
     }
 
-    FixtureTree m_tree;
-    boost::filesystem::path m_previous;
+    SkinFolderToolkit m_toolkit;
+    FixtureTree& m_tree = m_toolkit.tree();
     std::string m_skin;
     ManagerContainer* m_container = nullptr;
 };

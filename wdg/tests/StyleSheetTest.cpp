@@ -2,7 +2,7 @@
 // the built-in default sheet, rule order, composite properties, loading and the property cache.
 
 #include "StyleParseHelpers.h"
-#include "support/FixtureTree.h"
+#include "SkinFolderToolkit.h"
 
 #include "zq/apx/EventRecords.h"
 #include "zq/apx/Font.h"
@@ -12,7 +12,6 @@
 #include "zq/wdg/Pane.h"
 #include "zq/wdg/StyleSheetManager.h"
 
-#include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -54,12 +53,7 @@ class StyleSheetTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_tree.makeFolder("skin/stylesheets");
-        m_tree.makeFolder("skin/pictures");
-        m_previous = boost::filesystem::current_path();
-        boost::filesystem::current_path(m_tree.root());
-        Lib::setSearchSkinDirectory(true);
-        ASSERT_TRUE(Lib::init());
+        ASSERT_TRUE(m_toolkit.started());
         m_manager = StyleSheetManager::get();
         ASSERT_NE(m_manager, nullptr);
         m_pane.setRoot(m_bar, "root");
@@ -68,9 +62,6 @@ protected:
     void TearDown() override
     {
         m_pane.setRoot(nullptr, "");
-        Lib::deInit();
-        Lib::setSearchSkinDirectory(false);
-        boost::filesystem::current_path(m_previous);
     }
 
     StyleSheet& sheet() { return m_manager->getDefaultSheet(); }
@@ -81,8 +72,8 @@ protected:
         return s;
     }
 
-    FixtureTree m_tree;
-    boost::filesystem::path m_previous;
+    TEST::SkinFolderToolkit m_toolkit;
+    FixtureTree& m_tree = m_toolkit.tree();
     StyleSheetManager* m_manager = nullptr;
     Pane m_pane;
     std::shared_ptr<Bar> m_bar = std::make_shared<Bar>();

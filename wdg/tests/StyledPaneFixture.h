@@ -2,14 +2,13 @@
 // A started toolkit over a skin folder in a temporary current directory, with a pane whose sheet
 // a test writes as text.
 
-#include "support/FixtureTree.h"
+#include "SkinFolderToolkit.h"
 
 #include "zq/wdg/Lib.h"
 #include "zq/wdg/Pane.h"
 #include "zq/wdg/StyleSheet.h"
 #include "zq/wdg/Widget.h"
 
-#include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -25,12 +24,7 @@ class StyledPaneFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_tree.makeFolder("skin/stylesheets");
-        m_tree.makeFolder("skin/pictures");
-        m_previous = boost::filesystem::current_path();
-        boost::filesystem::current_path(m_tree.root());
-        Lib::setSearchSkinDirectory(true);
-        ASSERT_TRUE(Lib::init());
+        ASSERT_TRUE(m_toolkit.started());
         m_sheet = std::make_unique<StyleSheet>(*Lib::getManagerContainer());
         m_pane.setStyleSheet(m_sheet.get());
         m_pane.setSize(FND::Point(200, 100));
@@ -39,9 +33,6 @@ protected:
     {
         m_pane.setRoot(nullptr, "");
         m_sheet.reset();
-        Lib::deInit();
-        Lib::setSearchSkinDirectory(false);
-        boost::filesystem::current_path(m_previous);
     }
 
     // Replaces the pane's rules; the widgets re-read them on the next alignment.
@@ -59,8 +50,8 @@ protected:
     }
     static zq::symbol sym(const char* text) { return zq::symbol(std::string(text)); }
 
-    FND::TEST::FixtureTree m_tree;
-    boost::filesystem::path m_previous;
+    SkinFolderToolkit m_toolkit;
+    FND::TEST::FixtureTree& m_tree = m_toolkit.tree();
     std::unique_ptr<StyleSheet> m_sheet;
     Pane m_pane;
 };
