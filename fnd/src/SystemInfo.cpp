@@ -67,6 +67,10 @@ bool SystemInfo::init()
         s_uNumberOfUnitsPerCore = s_uNumberOfProcessingUnits / s_uNumberOfCores;
         s_strProcessorName = SystemInfo2::s_processorName;
     } else {
+        // The processor's own count is an id-space width (a power of two on AMD), which can exceed
+        // the cores this host has: then the host is taken as one package of all its cores.
+        if (s_uNumberOfCoresPerPackage == 0 || s_uNumberOfCoresPerPackage > s_uNumberOfCores)
+            s_uNumberOfCoresPerPackage = s_uNumberOfCores;
         s_uNumberOfPackages = s_uNumberOfCores / s_uNumberOfCoresPerPackage;
     }
 
