@@ -40,6 +40,16 @@ bool isBreakCharacter(unsigned char c)
     }
 }
 
+// The line starts of the explicit line breaks alone: valid for the text until it is wrapped.
+std::vector<size_t> explicitLineStarts(const std::string& text)
+{
+    std::vector<size_t> starts{0};
+    for (size_t p = text.find('\n'); p != std::string::npos; p = text.find('\n', p + 1))
+        starts.push_back(p + 1);
+    starts.push_back(text.size());
+    return starts;
+}
+
 } // namespace
 
 MultilineText::MultilineText() : m_lineStarts{0, 0} {}
@@ -55,6 +65,8 @@ void MultilineText::setText(const std::string& text)
         if (static_cast<unsigned char>(c) >= 32 || c == '\n')
             kept.push_back(c);
     m_text = std::move(kept);
+    // Without a pane the breaks are not computed, and the old ones would point into the old text.
+    m_lineStarts = explicitLineStarts(m_text);
     updateLineBreaks();
 }
 

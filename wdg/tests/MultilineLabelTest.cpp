@@ -34,11 +34,12 @@ protected:
         m_font = m_label->getFontProperty();
     }
     int width(const char* text) const { return m_font->getStringWidth(text, int(strlen(text))); }
-    std::vector<std::string> lines() const
+    std::vector<std::string> lines() const { return linesOf(*m_label); }
+    static std::vector<std::string> linesOf(const MultilineLabel& label)
     {
         std::vector<std::string> result;
-        for (size_t i = 0; i < m_label->getLineCount(); ++i)
-            result.push_back(m_label->getLine(i));
+        for (size_t i = 0; i < label.getLineCount(); ++i)
+            result.push_back(label.getLine(i));
         return result;
     }
     void layOut(int w, int h)
@@ -108,6 +109,24 @@ TEST_F(MultilineLabelTest, PositionsCountCodePointsFromTheLineStart)
     EXPECT_EQ(m_label->toIteratorInText(P{-3, 1}), 1u);
     const int lineHeight = m_font->getCharHeight();
     EXPECT_EQ(m_label->toPositionInPixel(P{1, 1}), Point(width("x"), lineHeight));
+}
+
+TEST_F(MultilineLabelTest, ANewTextWithoutPaneGetsLineStartsOfItsOwn)
+{
+    auto detached = std::make_shared<MultilineLabel>();
+    detached->setText("first line\nsecond\nthird");
+    EXPECT_EQ(linesOf(*detached), (Lines{"first line\n", "second\n", "third"}));
+    detached->setText("ab");
+    EXPECT_EQ(linesOf(*detached), (Lines{"ab"}));
+    using P = DETAIL::MultilineText::LineColPosition;
+    EXPECT_EQ(detached->toIteratorInText(P{-1, 2}), 1u);
+    EXPECT_EQ(detached->toPositionInPixel(P{5, 0}).x, width("ab"));
+
+    // Inserted into the pane, the text is wrapped at the next layout pass.
+    m_root->insertChildWidget(detached, "late");
+    detached->setSize(Point(std::max(1, width("a")), 100));
+    m_pane.forceAlign();
+    EXPECT_EQ(linesOf(*detached), (Lines{"a", "b"}));
 }
 
 TEST_F(MultilineLabelTest, AutoResizeTakesTheHeightOfTheLinesWithSpacing)
