@@ -71,9 +71,10 @@ std::vector<MultilineLabel::tPaintedLine> MultilineLabel::getPaintedLines() cons
         Rect rect;
         rect.top = position.y + dy;
         rect.bottom = rect.top + lineHeight;
+        // Left-aligned lines start where the line's text does, inside the left inner margin.
         const bool leftAligned = m_horizontalAlignment & 0x1000;
-        rect.left = leftAligned ? -position.x : 0;
-        rect.right = leftAligned ? available - 2 * position.x : available;
+        rect.left = leftAligned ? position.x : 0;
+        rect.right = rect.left + available;
         const bool visible = inner.left < size.x - inner.right && lineHeight > 0 && rect.left < rect.right &&
                              inner.top < rect.bottom && rect.top < size.y - inner.bottom &&
                              inner.left < rect.right && rect.left < size.x - inner.right;
