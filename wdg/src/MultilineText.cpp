@@ -4,6 +4,8 @@
 #include "zq/fnd/StringUtil.h"
 #include "zq/wdg/PropertyNames.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <stdexcept>
 
@@ -171,8 +173,16 @@ FND::Point MultilineText::toPositionInPixel(const LineColPosition& position) con
     const int offset = m_panelDrawer.getHorizontalAlignmentOffset(*this, m_text.c_str(), getAvailableWidth());
     const int width =
         int(lroundf(float(font.getStringWidth(m_text.data() + start, int(end - start))) / scale));
+    const int64_t top = getLineTop(position.line);
     return FND::Point(getMargin().left + offset + width,
-                      getMargin().top + (getLineHeight() + m_lineSpacing) * int(position.line));
+                      int32_t(std::clamp<int64_t>(top, INT32_MIN, INT32_MAX)));
+}
+
+int64_t MultilineText::getLineTop(uint64_t line) const
+{
+    // Beyond 2^32 lines the product could leave even 64 bits; no text has that many.
+    const int64_t index = int64_t(std::min<uint64_t>(line, UINT32_MAX));
+    return getMargin().top + index * (getLineHeight() + m_lineSpacing);
 }
 
 void MultilineText::onAlign()

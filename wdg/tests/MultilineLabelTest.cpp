@@ -5,7 +5,9 @@
 
 #include "zq/apx/Font.h"
 #include "zq/wdg/MultilineLabel.h"
+#include "zq/wdg/StyleBounds.h"
 
+#include <climits>
 #include <stdexcept>
 
 namespace ZQ::WDG {
@@ -141,6 +143,25 @@ TEST_F(MultilineLabelTest, AutoResizeTakesTheHeightOfTheLinesWithSpacing)
     setSheet("MultilineLabel { line-spacing: 3; max-height: 20; }");
     m_pane.forceAlign();
     EXPECT_EQ(m_label->getSize().y, 20);
+}
+
+TEST_F(MultilineLabelTest, ManyLinesOfTheWidestSpacingStayInside32Bits)
+{
+    // 2^15 lines of more than 2^16 each reach past 2^31.
+    setSheet("MultilineLabel { line-spacing: 65536; vertical-alignment: bottom; }");
+    layOut(100, 100);
+    const std::string text = std::string(1 << 15, '\n') + "end";
+    m_label->setText(text);
+    const int lineHeight = m_font->getCharHeight() + 65536;
+    const auto painted = m_label->getPaintedLines();
+    ASSERT_EQ(painted.size(), 1u) << "only the last line reaches into the label";
+    EXPECT_EQ(painted[0].text, "end");
+    EXPECT_EQ(painted[0].rect.top, 100 - lineHeight);
+    EXPECT_EQ(m_label->toPositionInPixel({0, 1 << 15}).y, INT32_MAX) << "past 32 bits a position saturates";
+
+    m_label->setAutoResize(true);
+    m_label->setText(text + ".");
+    EXPECT_EQ(m_label->getSize().y, StyleBounds::kMaxLength);
 }
 
 TEST_F(MultilineLabelTest, TheLastLineThatFitsEndsInTwoDots)

@@ -98,7 +98,8 @@ TEST_F(WidgetPaintersTest, ALeftAlignedMultilineLabelStartsItsLinesAtTheInnerLef
     for (int line = 0; line < 2; ++line) {
         const int top = 10 + line * lineHeight;
         EXPECT_EQ(inked(Rect(10, top, 30, top + lineHeight)), 0) << "the margin stays blank, line " << line;
-        EXPECT_GT(inked(Rect(30, top, 30 + glyph / 2, top + lineHeight)), 0) << "the first glyph, line " << line;
+        EXPECT_GT(inked(Rect(30, top, 30 + glyph / 2, top + lineHeight)), 0)
+            << "the first glyph, line " << line;
     }
 }
 
