@@ -5,6 +5,7 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -141,6 +142,20 @@ TEST(ApplicationTest, DelayedTasksRunOnTheMainLoopUnlessCancelled)
     while (!late)
         g_main_context_iteration(nullptr, TRUE);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(30));
+}
+
+TEST(ApplicationTest, AnEmptyTaskIsRefusedWhereItIsPosted)
+{
+    TestApp app;
+    drainMainContext();
+    EXPECT_THROW(app.executeOnMainThread(nullptr), std::bad_function_call);
+    EXPECT_THROW(app.executeAfter(std::chrono::microseconds(0), std::function<void()>()),
+                 std::bad_function_call);
+    EXPECT_FALSE(g_main_context_pending(nullptr)) << "nothing was queued";
+
+    const TimerHandle before = app.executeAfter(std::chrono::hours(1), [] {});
+    EXPECT_THROW(app.executeAfter(std::chrono::hours(1), nullptr), std::bad_function_call);
+    EXPECT_EQ(app.executeAfter(std::chrono::hours(1), [] {}), before + 1) << "a refused task takes no id";
 }
 
 TEST(ApplicationTest, DestroyingTheApplicationCancelsPendingTasks)

@@ -3,6 +3,7 @@
 #include "zq/apx/Font.h"
 #include "zq/wdg/DrawingCache.h"
 #include "zq/wdg/PropertyNames.h"
+#include "zq/wdg/StyleBounds.h"
 
 #include <algorithm>
 
@@ -29,7 +30,7 @@ void MultilineLabel::autoResize()
 {
     if (!m_autoResize)
         return;
-    int height = int(getLineCount()) * (getLineHeight() + m_lineSpacing);
+    int height = StyleBounds::boundLength(int64_t(getLineCount()) * (getLineHeight() + m_lineSpacing));
     if (getMaxSize().y != 0)
         height = std::min(height, getMaxSize().y);
     setSize(Point(getSize().x, height));
@@ -60,27 +61,33 @@ std::vector<MultilineLabel::tPaintedLine> MultilineLabel::getPaintedLines() cons
     const Point& size = getSize();
     const int lineHeight = getLineHeight() + m_lineSpacing;
     const int available = getAvailableWidth();
-    const int count = int(getLineCount());
-    int dy = 0;
+    const size_t count = getLineCount();
+    if (lineHeight <= 0 || inner.left >= size.x - inner.right)
+        return lines;
+    // 64-bit: a long text times its line height may pass 32 bits.
+    int64_t dy = 0;
     if (!m_autoResize) {
-        const int free = size.y - inner.top - inner.bottom - count * lineHeight;
+        const int64_t free = int64_t(size.y) - inner.top - inner.bottom - int64_t(count) * lineHeight;
         dy = m_verticalAlignment == 0 ? free / 2 : m_verticalAlignment == 0x10 ? free : 0;
     }
-    for (int i = 0; i < count; ++i) {
-        const Point position = toPositionInPixel({0, uint64_t(i)});
-        Rect rect;
-        rect.top = position.y + dy;
-        rect.bottom = rect.top + lineHeight;
-        const bool leftAligned = m_horizontalAlignment & 0x1000;
-        rect.left = leftAligned ? -position.x : 0;
-        rect.right = leftAligned ? available - 2 * position.x : available;
-        const bool visible = inner.left < size.x - inner.right && lineHeight > 0 && rect.left < rect.right &&
-                             inner.top < rect.bottom && rect.top < size.y - inner.bottom &&
-                             inner.left < rect.right && rect.left < size.x - inner.right;
-        if (!visible)
+    for (size_t i = 0; i < count; ++i) {
+        const int64_t top = getLineTop(i) + dy;
+        // Lines go down the widget: once one starts below the inner area, so do all that follow.
+        if (top >= size.y - inner.bottom)
+            break;
+        if (top + lineHeight <= inner.top)
             continue;
-        std::string text = getLine(size_t(i));
-        if (!m_autoResize && i + 1 < count && rect.top + 2 * lineHeight >= size.y) {
+        Rect rect;
+        rect.top = int32_t(top);
+        rect.bottom = rect.top + lineHeight;
+        // Left-aligned lines start where the line's text does, inside the left inner margin.
+        const bool leftAligned = m_horizontalAlignment & 0x1000;
+        rect.left = leftAligned ? toPositionInPixel({0, i}).x : 0;
+        rect.right = rect.left + available;
+        if (rect.left >= rect.right || inner.left >= rect.right || rect.left >= size.x - inner.right)
+            continue;
+        std::string text = getLine(i);
+        if (!m_autoResize && i + 1 < count && top + 2 * int64_t(lineHeight) >= size.y) {
             text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
             lines.push_back({rect, text + ".."});
             break;

@@ -4,6 +4,8 @@
 #include "zq/fnd/StringUtil.h"
 #include "zq/wdg/PropertyNames.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <stdexcept>
 
@@ -40,6 +42,16 @@ bool isBreakCharacter(unsigned char c)
     }
 }
 
+// The line starts of the explicit line breaks alone: valid for the text until it is wrapped.
+std::vector<size_t> explicitLineStarts(const std::string& text)
+{
+    std::vector<size_t> starts{0};
+    for (size_t p = text.find('\n'); p != std::string::npos; p = text.find('\n', p + 1))
+        starts.push_back(p + 1);
+    starts.push_back(text.size());
+    return starts;
+}
+
 } // namespace
 
 MultilineText::MultilineText() : m_lineStarts{0, 0} {}
@@ -55,6 +67,8 @@ void MultilineText::setText(const std::string& text)
         if (static_cast<unsigned char>(c) >= 32 || c == '\n')
             kept.push_back(c);
     m_text = std::move(kept);
+    // Without a pane the breaks are not computed, and the old ones would point into the old text.
+    m_lineStarts = explicitLineStarts(m_text);
     updateLineBreaks();
 }
 
@@ -159,8 +173,16 @@ FND::Point MultilineText::toPositionInPixel(const LineColPosition& position) con
     const int offset = m_panelDrawer.getHorizontalAlignmentOffset(*this, m_text.c_str(), getAvailableWidth());
     const int width =
         int(lroundf(float(font.getStringWidth(m_text.data() + start, int(end - start))) / scale));
+    const int64_t top = getLineTop(position.line);
     return FND::Point(getMargin().left + offset + width,
-                      getMargin().top + (getLineHeight() + m_lineSpacing) * int(position.line));
+                      int32_t(std::clamp<int64_t>(top, INT32_MIN, INT32_MAX)));
+}
+
+int64_t MultilineText::getLineTop(uint64_t line) const
+{
+    // Beyond 2^32 lines the product could leave even 64 bits; no text has that many.
+    const int64_t index = int64_t(std::min<uint64_t>(line, UINT32_MAX));
+    return getMargin().top + index * (getLineHeight() + m_lineSpacing);
 }
 
 void MultilineText::onAlign()

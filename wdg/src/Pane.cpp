@@ -46,6 +46,7 @@ void Pane::setRoot(std::shared_ptr<Widget> root, const std::string& id)
         return;
     m_root->setPane(this);
     m_root->m_id = zq::symbol(id);
+    m_root->forgetCachedRules();
     m_root->setSize(m_size);
     m_root->setStyleSheetChanged();
     m_root->setAlign();

@@ -4,10 +4,13 @@
 #include "zq/apx/PictureProperties.h"
 #include "zq/fnd/Stream.h"
 #include "zq/wdg/ManagerContainer.h"
+#include "zq/wdg/PropertyNames.h"
+#include "zq/wdg/StyleBounds.h"
 #include "zq/wdg/StyleParser2.h"
 #include "zq/wdg/Widget.h"
 
 #include <cstring>
+#include <optional>
 
 namespace ZQ::WDG {
 
@@ -37,6 +40,41 @@ struct tFoldState {
     FND::Point pictureDisplacement;
     FND::Point textDisplacement;
 };
+
+// The numbers that layout, the picture margins and the displacements add up.
+const std::set<zq::symbol>& lengthNames()
+{
+    static const std::set<zq::symbol> names = [] {
+        std::set<zq::symbol> set(Algorithm::s_marginPropertyNames.begin(),
+                                 Algorithm::s_marginPropertyNames.end());
+        set.insert({properties::width, properties::height, properties::minWidth, properties::maxWidth,
+                    properties::minHeight, properties::maxHeight, properties::x, properties::y,
+                    properties::spacing, properties::lineSpacing});
+        for (const char* name :
+             {"fixed", "fixed-top", "fixed-bottom", "fixed-left", "fixed-right", "relative-left",
+              "relative-top", "foreground-relative-left", "foreground-relative-top"})
+            set.insert(zq::symbol(std::string(name)));
+        return set;
+    }();
+    return names;
+}
+
+// The property with its number held to the range its name allows; nothing when it is inside.
+std::optional<Property> heldToRange(const Property& property)
+{
+    static const zq::symbol fontSize(std::string("font-size"));
+    const int32_t* number = property.get<int32_t>();
+    if (!number)
+        return std::nullopt;
+    int32_t held = *number;
+    if (property.getName() == fontSize)
+        held = StyleBounds::boundFontPixelSize(held);
+    else if (lengthNames().count(property.getName()))
+        held = StyleBounds::boundLength(held);
+    if (held == *number)
+        return std::nullopt;
+    return Property(property.getName(), held, property.getUnit());
+}
 
 bool isNumberUnit(Property::eUnit unit)
 {
@@ -182,7 +220,9 @@ void StyleSheet::transferParsedRules(const StyleParser2& parser)
     const APX::Font::CreateData& defaultFont = m_container.getDefaultFontData();
     for (const auto& rule : parser.getRules()) {
         tFoldState state(defaultFont);
-        for (const auto& property : rule.properties) {
+        for (const auto& parsed : rule.properties) {
+            const std::optional<Property> held = heldToRange(parsed);
+            const Property& property = held ? *held : parsed;
             fold(state, property);
             insertRulesIntoTemporary(rule.selectors, property);
         }

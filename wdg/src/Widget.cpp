@@ -22,6 +22,13 @@ void removeFromAllSheets(const Widget& widget)
         remove(widget);
 }
 
+void removeSubtreeFromAllSheets(const Widget& widget)
+{
+    removeFromAllSheets(widget);
+    for (const auto& child : widget.getChildren())
+        removeSubtreeFromAllSheets(*child);
+}
+
 Rect emptyWhenApart(const Rect& a, const Rect& b)
 {
     const Rect r = a.intersection(b);
@@ -88,6 +95,8 @@ void Widget::insertChildWidget(const std::shared_ptr<Widget>& child, const std::
     keep->m_parent = this;
     keep->setPane(m_pane);
     keep->setStyleSheetChanged();
+    // Selectors test the id and the ancestors: what was cached for the old place is stale.
+    keep->forgetCachedRules();
     removeFromAllSheets(*this);
     requestAlignment();
     m_children.push_back(std::move(keep));
@@ -149,6 +158,12 @@ void Widget::removeFromCache() const
         for (const auto& child : m_children)
             child->removeFromCache();
     }
+}
+
+void Widget::forgetCachedRules() const
+{
+    removeFromCache();
+    removeSubtreeFromAllSheets(*this);
 }
 
 const Widget::Children& Widget::getChildrenByZIndex()

@@ -4,6 +4,7 @@
 #include "zq/apx/Picture.h"
 #include "zq/wdg/LazyPicture.h"
 #include "zq/wdg/PropertyNames.h"
+#include "zq/wdg/StyleBounds.h"
 #include "zq/wdg/StyleSheetManager.h"
 #include "zq/wdg/Widget.h"
 
@@ -107,9 +108,11 @@ void Widget::arrangeChilds(eWidgetAlignment direction, int spacing)
         direction != eAlignRightToLeft)
         return;
     const Margin& inner = m_innerMargin;
-    // The reverse directions count from the far inner edge, measured from the outer origin.
-    int32_t offset = direction == eAlignBottomToTop   ? m_size.y - inner.bottom
-                     : direction == eAlignRightToLeft ? m_size.x - inner.right
+    // The reverse directions count from the far inner edge, measured from the outer origin. The
+    // running offset is 64-bit and positions are held to the length range, so that many children
+    // with long extents cannot leave 32 bits.
+    int64_t offset = direction == eAlignBottomToTop   ? int64_t(m_size.y) - inner.bottom
+                     : direction == eAlignRightToLeft ? int64_t(m_size.x) - inner.right
                                                       : 0;
     for (const auto& child : m_children) {
         const uint64_t flags = child->m_flags;
@@ -117,29 +120,31 @@ void Widget::arrangeChilds(eWidgetAlignment direction, int spacing)
             (flags & eFlagNoAlign))
             continue;
         const Margin& outer = child->m_outerMargin;
-        const int32_t breadthX = m_size.x - inner.right - inner.left - outer.right - outer.left;
-        const int32_t breadthY = m_size.y - inner.bottom - inner.top - outer.bottom - outer.top;
+        const int32_t breadthX =
+            StyleBounds::boundLength(int64_t(m_size.x) - inner.right - inner.left - outer.right - outer.left);
+        const int32_t breadthY =
+            StyleBounds::boundLength(int64_t(m_size.y) - inner.bottom - inner.top - outer.bottom - outer.top);
         switch (direction) {
         case eAlignLeftToRight:
-            child->setPos(Point(offset + outer.left, outer.top));
+            child->setPos(Point(StyleBounds::boundLength(offset + outer.left), outer.top));
             child->setArrangedHeight(breadthY);
-            offset += spacing + child->m_size.x + outer.right + outer.left;
+            offset += int64_t(spacing) + child->m_size.x + outer.right + outer.left;
             break;
         case eAlignTopToBottom:
-            child->setPos(Point(outer.left, offset + outer.top));
+            child->setPos(Point(outer.left, StyleBounds::boundLength(offset + outer.top)));
             child->setArrangedWidth(breadthX);
-            offset += spacing + child->m_size.y + outer.bottom + outer.top;
+            offset += int64_t(spacing) + child->m_size.y + outer.bottom + outer.top;
             break;
         case eAlignBottomToTop: {
-            const int32_t y = offset - child->m_size.y - outer.bottom;
-            child->setPos(Point(outer.left, y));
+            const int64_t y = offset - child->m_size.y - outer.bottom;
+            child->setPos(Point(outer.left, StyleBounds::boundLength(y)));
             child->setArrangedWidth(breadthX);
             offset = y - outer.top - spacing;
             break;
         }
         case eAlignRightToLeft: {
-            const int32_t x = offset - child->m_size.x - outer.right;
-            child->setPos(Point(x, outer.top));
+            const int64_t x = offset - child->m_size.x - outer.right;
+            child->setPos(Point(StyleBounds::boundLength(x), outer.top));
             child->setArrangedHeight(breadthY);
             offset = x - outer.left - spacing;
             break;

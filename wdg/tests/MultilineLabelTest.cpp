@@ -5,7 +5,9 @@
 
 #include "zq/apx/Font.h"
 #include "zq/wdg/MultilineLabel.h"
+#include "zq/wdg/StyleBounds.h"
 
+#include <climits>
 #include <stdexcept>
 
 namespace ZQ::WDG {
@@ -34,11 +36,12 @@ protected:
         m_font = m_label->getFontProperty();
     }
     int width(const char* text) const { return m_font->getStringWidth(text, int(strlen(text))); }
-    std::vector<std::string> lines() const
+    std::vector<std::string> lines() const { return linesOf(*m_label); }
+    static std::vector<std::string> linesOf(const MultilineLabel& label)
     {
         std::vector<std::string> result;
-        for (size_t i = 0; i < m_label->getLineCount(); ++i)
-            result.push_back(m_label->getLine(i));
+        for (size_t i = 0; i < label.getLineCount(); ++i)
+            result.push_back(label.getLine(i));
         return result;
     }
     void layOut(int w, int h)
@@ -110,6 +113,24 @@ TEST_F(MultilineLabelTest, PositionsCountCodePointsFromTheLineStart)
     EXPECT_EQ(m_label->toPositionInPixel(P{1, 1}), Point(width("x"), lineHeight));
 }
 
+TEST_F(MultilineLabelTest, ANewTextWithoutPaneGetsLineStartsOfItsOwn)
+{
+    auto detached = std::make_shared<MultilineLabel>();
+    detached->setText("first line\nsecond\nthird");
+    EXPECT_EQ(linesOf(*detached), (Lines{"first line\n", "second\n", "third"}));
+    detached->setText("ab");
+    EXPECT_EQ(linesOf(*detached), (Lines{"ab"}));
+    using P = DETAIL::MultilineText::LineColPosition;
+    EXPECT_EQ(detached->toIteratorInText(P{-1, 2}), 1u);
+    EXPECT_EQ(detached->toPositionInPixel(P{5, 0}).x, width("ab"));
+
+    // Inserted into the pane, the text is wrapped at the next layout pass.
+    m_root->insertChildWidget(detached, "late");
+    detached->setSize(Point(std::max(1, width("a")), 100));
+    m_pane.forceAlign();
+    EXPECT_EQ(linesOf(*detached), (Lines{"a", "b"}));
+}
+
 TEST_F(MultilineLabelTest, AutoResizeTakesTheHeightOfTheLinesWithSpacing)
 {
     setSheet("MultilineLabel { line-spacing: 3; margin: 5; }");
@@ -122,6 +143,25 @@ TEST_F(MultilineLabelTest, AutoResizeTakesTheHeightOfTheLinesWithSpacing)
     setSheet("MultilineLabel { line-spacing: 3; max-height: 20; }");
     m_pane.forceAlign();
     EXPECT_EQ(m_label->getSize().y, 20);
+}
+
+TEST_F(MultilineLabelTest, ManyLinesOfTheWidestSpacingStayInside32Bits)
+{
+    // 2^15 lines of more than 2^16 each reach past 2^31.
+    setSheet("MultilineLabel { line-spacing: 65536; vertical-alignment: bottom; }");
+    layOut(100, 100);
+    const std::string text = std::string(1 << 15, '\n') + "end";
+    m_label->setText(text);
+    const int lineHeight = m_font->getCharHeight() + 65536;
+    const auto painted = m_label->getPaintedLines();
+    ASSERT_EQ(painted.size(), 1u) << "only the last line reaches into the label";
+    EXPECT_EQ(painted[0].text, "end");
+    EXPECT_EQ(painted[0].rect.top, 100 - lineHeight);
+    EXPECT_EQ(m_label->toPositionInPixel({0, 1 << 15}).y, INT32_MAX) << "past 32 bits a position saturates";
+
+    m_label->setAutoResize(true);
+    m_label->setText(text + ".");
+    EXPECT_EQ(m_label->getSize().y, StyleBounds::kMaxLength);
 }
 
 TEST_F(MultilineLabelTest, TheLastLineThatFitsEndsInTwoDots)

@@ -213,5 +213,26 @@ TEST_F(StyleLookupTest, TheCacheKeepsPicturesFontsAndDisplacementsOfTheirOwnKind
     EXPECT_TRUE(cache.getPictureIncludesMargin());
 }
 
+TEST_F(StyleLookupTest, AMovedWidgetFindsTheRulesOfItsNewPlace)
+{
+    setSheet("Box#right Box { n: 2; } Box#renamed { m: 3; } Box#main Box#left { n: 4; }");
+    auto left = addBox(*m_root, "left");
+    auto right = addBox(*m_root, "right");
+    auto child = addBox(*left, "c");
+    auto grandchild = addBox(*child, "g");
+    const auto n = [](const Widget& w, const char* name = "n") {
+        return w.getStyleProperty<int32_t>(sym(name), 0);
+    };
+    EXPECT_EQ(n(*child) + n(*child, "m") + n(*grandchild) + n(*left), 0) << "no rule fits yet";
+
+    right->insertChildWidget(child, "c");
+    EXPECT_EQ(n(*child), 2) << "a new parent";
+    EXPECT_EQ(n(*grandchild), 2) << "the subtree moves along";
+    right->insertChildWidget(child, "renamed");
+    EXPECT_EQ(n(*child, "m"), 3) << "a new id";
+    m_pane.setRoot(m_root, "main");
+    EXPECT_EQ(n(*left), 4) << "the root's new id";
+}
+
 } // namespace
 } // namespace ZQ::WDG

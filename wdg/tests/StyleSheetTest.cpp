@@ -10,6 +10,7 @@
 #include "zq/wdg/Bar.h"
 #include "zq/wdg/Lib.h"
 #include "zq/wdg/Pane.h"
+#include "zq/wdg/StyleBounds.h"
 #include "zq/wdg/StyleSheetManager.h"
 
 #include <gtest/gtest.h>
@@ -179,6 +180,51 @@ TEST_F(StyleSheetTest, FontDeclarationsFoldIntoOneFont)
     for (const auto& pair : fonts)
         if (const APX::Font* f = *pair.second.get<const APX::Font*>())
             f->getStringWidth("Abc", 3);
+}
+
+TEST_F(StyleSheetTest, FoldingHoldsFontSizesAndLengthsToTheirRanges)
+{
+    constexpr int32_t kLength = StyleBounds::kMaxLength;
+    struct {
+        const char* declaration;
+        const char* name;
+        int32_t held;
+    } const cases[] = {
+        {"width: 2147483647", "width", kLength},
+        {"margin-left: -2147483648", "margin-left", -kLength},
+        {"outer-margin: 70000", "outer-margin", kLength},
+        {"spacing: 2147483647", "spacing", kLength},
+        {"line-spacing: -70000px", "line-spacing", -kLength},
+        {"y: 65537", "y", kLength},
+        {"fixed-left: 2147483647", "fixed-left", kLength},
+        {"max-height: 120", "max-height", 120},
+        {"font-size: 20000", "font-size", StyleBounds::kMaxFontPixelSize},
+        {"font-size: 0", "font-size", StyleBounds::kMinFontPixelSize},
+        {"z-index: 2147483647", "z-index", 2147483647}, // an order, not a length
+    };
+    for (const auto& c : cases) {
+        StyleSheet s = direct((std::string("Bar { ") + c.declaration + "; }").c_str());
+        const Property* property = lookUp(s, *m_bar, c.name);
+        ASSERT_NE(property, nullptr) << c.declaration;
+        ASSERT_NE(property->get<int32_t>(), nullptr) << c.declaration;
+        EXPECT_EQ(*property->get<int32_t>(), c.held) << c.declaration;
+    }
+
+    // The composites are folded from the held values.
+    m_tree.write("skin/pictures/x.tga", tgaFile(12, 12));
+    StyleSheet s = direct("Bar { font-size: 20000; image: url('x.tga'); fixed: 2147483647; "
+                          "relative-left: -2147483648; foreground-relative-top: 99999; }\n"
+                          "Label { font-size: -5; }");
+    const auto pixelSize = [&](const Widget& w) {
+        return (*lookUp(s, w, "font")->get<const APX::Font*>())->getPixelSize();
+    };
+    EXPECT_EQ(pixelSize(*m_bar), StyleBounds::kMaxFontPixelSize);
+    EXPECT_EQ(pixelSize(*m_label), StyleBounds::kMinFontPixelSize);
+    const APX::Picture* picture = lookUp(s, *m_bar, "picture")->get<LazyPicture>()->resolve(1.0f);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->getFixedTop(), kLength);
+    EXPECT_EQ(*lookUp(s, *m_bar, "picture-displacement")->get<FND::Point>(), FND::Point(-kLength, 0));
+    EXPECT_EQ(*lookUp(s, *m_bar, "text-displacement")->get<FND::Point>(), FND::Point(0, kLength));
 }
 
 TEST_F(StyleSheetTest, LoadDefaultReplacesTheBuiltInRulesOnceAndRemembersMissingNames)

@@ -2,6 +2,8 @@
 
 #include "StyledPaneFixture.h"
 
+#include "zq/wdg/StyleBounds.h"
+
 namespace ZQ::WDG {
 namespace {
 
@@ -160,6 +162,30 @@ TEST_F(WidgetLayoutTest, TwoChildrenSideBySideWithoutMargins)
     EXPECT_EQ(m_second->getPos(), Point(35, 0));
     EXPECT_EQ(m_first->getSize(), Point(30, 100));
     EXPECT_EQ(m_second->getSize(), Point(40, 100));
+}
+
+TEST_F(WidgetLayoutTest, AStackLongerThan32BitsHoldsItsPositionsToTheLengthRange)
+{
+    // Each child advances the stack by 2^17: past 2^14 children the sum leaves 32 bits.
+    constexpr int32_t kLength = StyleBounds::kMaxLength;
+    std::vector<std::shared_ptr<Box>> boxes;
+    for (int i = 0; i < (1 << 14) + 2; ++i) {
+        boxes.push_back(addBox(*m_root, "long"));
+        boxes.back()->setSize(Point(kLength, kLength));
+    }
+    struct {
+        eWidgetAlignment direction;
+        Point last;
+    } const cases[] = {
+        {eAlignLeftToRight, {kLength, 0}},
+        {eAlignTopToBottom, {0, kLength}},
+        {eAlignBottomToTop, {0, -kLength}},
+        {eAlignRightToLeft, {-kLength, 0}},
+    };
+    for (const auto& c : cases) {
+        m_root->arrangeChilds(c.direction, kLength);
+        EXPECT_EQ(boxes.back()->getPos(), c.last) << c.direction;
+    }
 }
 
 TEST_F(WidgetLayoutTest, AWidgetOutsideItsParentsInnerClipGetsAnEmptyClip)

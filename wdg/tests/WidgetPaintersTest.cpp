@@ -3,6 +3,7 @@
 
 #include "StyledPaneFixture.h"
 
+#include "zq/apx/Font.h"
 #include "zq/wdg/BackgroundDrawingCanvas.h"
 #include "zq/wdg/Bar.h"
 #include "zq/wdg/Button.h"
@@ -83,6 +84,23 @@ TEST_F(WidgetPaintersTest, AMultilineLabelPaintsTheLinesThatFit)
     for (int line = 0; line < 3; ++line)
         EXPECT_GT(inked(Rect(10, 10 + line * lineHeight, 130, 10 + (line + 1) * lineHeight)), 0) << line;
     EXPECT_EQ(inked(Rect(10, 10 + 3 * lineHeight, 130, 90)), 0);
+}
+
+TEST_F(WidgetPaintersTest, ALeftAlignedMultilineLabelStartsItsLinesAtTheInnerLeftMargin)
+{
+    auto label = std::make_shared<MultilineLabel>();
+    m_root->insertChildWidget(label, "info");
+    label->setText("MM\nMM");
+    paint((std::string(kLook) + " MultilineLabel { height: 80; margin-left: 20; }").c_str());
+    const APX::Font& font = *label->getFontProperty();
+    const int lineHeight = font.getCharHeight();
+    const int glyph = font.getStringWidth("M", 1);
+    for (int line = 0; line < 2; ++line) {
+        const int top = 10 + line * lineHeight;
+        EXPECT_EQ(inked(Rect(10, top, 30, top + lineHeight)), 0) << "the margin stays blank, line " << line;
+        EXPECT_GT(inked(Rect(30, top, 30 + glyph / 2, top + lineHeight)), 0)
+            << "the first glyph, line " << line;
+    }
 }
 
 } // namespace

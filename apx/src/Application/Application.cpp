@@ -5,6 +5,7 @@
 #include "zq/apx/EventRecords.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace ZQ::APX {
 
@@ -12,7 +13,15 @@ std::list<Window*> Application::s_listWindows;
 
 namespace {
 constexpr int32_t kCommandQuit = ('q' << 24) | ('u' << 16) | ('i' << 8) | 't';
+
+// An empty task is refused where it is posted: run later it would throw inside the main loop's C
+// frames, where nothing can catch it and the process ends.
+void requireTask(const std::function<void()>& fn)
+{
+    if (!fn)
+        throw std::bad_function_call();
 }
+} // namespace
 
 Application::Application() : m_pImpl(std::make_unique<DETAIL::ImplApplication>()) {}
 
@@ -56,11 +65,13 @@ void Application::postQuit()
 
 void Application::executeOnMainThread(std::function<void()> fn)
 {
+    requireTask(fn);
     DETAIL::ImplApplication::executeOnMainThread(std::move(fn));
 }
 
 TimerHandle Application::executeAfter(std::chrono::microseconds delay, std::function<void()> fn)
 {
+    requireTask(fn);
     return m_pImpl->executeAfter(delay, std::move(fn));
 }
 

@@ -42,7 +42,8 @@ public:
     void deInit(bool /*force*/) override {}
     // Sets the quit flag first, so the terminate request does not ask the quit query again.
     void postQuit() override;
-    // Runs fn later on the main thread; callable from any thread.
+    // Runs fn later on the main thread; callable from any thread. An empty fn throws
+    // std::bad_function_call here, in the caller, and nothing is queued.
     void executeOnMainThread(std::function<void()> fn) override;
     virtual const char* getHostName() { return "Standalone"; }
     virtual int getHostVersion() { return 0; }
@@ -50,6 +51,7 @@ public:
     unsigned getMasterTimerTimeout() override { return m_timerManager.getMasterTimerTimeout(); }
     void setMasterTimerTimeout(unsigned ms) override { m_timerManager.setMasterTimerTimeout(ms); }
     // Runs fn on the main thread after the delay unless cancelled first; callable from any thread.
+    // An empty fn throws std::bad_function_call here and takes no id.
     TimerHandle executeAfter(std::chrono::microseconds delay, std::function<void()> fn) override;
     // Ids that are no longer pending are ignored.
     void cancelTimer(TimerHandle timer) override;

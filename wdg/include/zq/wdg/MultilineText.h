@@ -52,6 +52,9 @@ protected:
     // The font at the widget's scale, and that scale.
     const ZQ::APX::Font& scaledFont(float& scale) const;
     int getLineHeight() const;
+    // The top of a line relative to the widget; 64-bit, as line counts times line heights can
+    // pass 32 bits.
+    int64_t getLineTop(uint64_t line) const;
 
     PanelDrawer m_panelDrawer;
     int32_t m_lineSpacing = 0;

@@ -215,6 +215,9 @@ protected:
 private:
     friend class Pane;
     void requestAlignment();
+    // Drops this widget and its descendants from the property caches of the pane's sheet and of
+    // every sheet of the manager.
+    void forgetCachedRules() const;
     void addOldRectToParent();
     ZQ::FND::Rect getChildrenClip() const;
     // Layout properties read by onStyleSheetChanged.
