@@ -23,7 +23,11 @@ void requireTask(const std::function<void()>& fn)
 }
 } // namespace
 
-Application::Application() : m_pImpl(std::make_unique<DETAIL::ImplApplication>()) {}
+Application::Application()
+    : m_powerWatcher([this] { onSystemSleep(); }, [this] { onSystemWake(); }),
+      m_pImpl(std::make_unique<DETAIL::ImplApplication>())
+{
+}
 
 Application::~Application() = default;
 
