@@ -1,6 +1,7 @@
 #include "zq/apx/Application.h"
 
 #include "Application/ImplApplication.h"
+#include "zq/apx/AppModule.h"
 #include "zq/apx/EventCodes.h"
 #include "zq/apx/EventRecords.h"
 
@@ -67,6 +68,12 @@ TimerHandle Application::executeAfter(std::chrono::microseconds delay, std::func
 void Application::cancelTimer(TimerHandle timer)
 {
     m_pImpl->cancelTimer(timer);
+}
+
+Application* Application::getApplication()
+{
+    AppModule* module = AppModule::getCurrentModule();
+    return module ? dynamic_cast<Application*>(module->getApplication()) : nullptr;
 }
 
 void Application::addWindow(Window* window)

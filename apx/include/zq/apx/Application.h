@@ -65,6 +65,9 @@ public:
         return onWndEvent(code, data, extra);
     }
 
+    // The application attached to the current module; null without either.
+    static Application* getApplication();
+
     void setApplicationTitle(const char* title) { m_strTitle = title ? title : ""; }
     const std::string& getApplicationTitle() const { return m_strTitle; }
     void setMainWindow(EventTarget* window) { m_pMainWindow = window; }
