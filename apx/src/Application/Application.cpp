@@ -2,6 +2,7 @@
 
 #include "Application/ImplApplication.h"
 #include "zq/apx/AppModule.h"
+#include "zq/apx/DisplayManager.h"
 #include "zq/apx/EventCodes.h"
 #include "zq/apx/EventRecords.h"
 
@@ -18,6 +19,17 @@ constexpr int32_t kCommandQuit = ('q' << 24) | ('u' << 16) | ('i' << 8) | 't';
 Application::Application() : m_pImpl(std::make_unique<DETAIL::ImplApplication>()) {}
 
 Application::~Application() = default;
+
+bool Application::init()
+{
+    DisplayManager::init();
+    return true;
+}
+
+void Application::deInit(bool /*force*/)
+{
+    DisplayManager::deInit();
+}
 
 bool Application::sendEvent(unsigned code, EventData* data)
 {
