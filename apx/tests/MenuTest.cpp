@@ -11,12 +11,17 @@
 #include "Menu/KeyEquivalent.h"
 #include "Menu/MenuCommands.h"
 
+#include "MenuRecordingApp.h"
+#include "TestModule.h"
+
 #include <gtest/gtest.h>
 
 using namespace ZQ::APX;
 using DETAIL::kCommandPreferences;
 using DETAIL::kCommandQuit;
 using DETAIL::tKeyEquivalent;
+using TEST::MenuRecordingApp;
+using TEST::TestModule;
 
 namespace {
 
@@ -113,34 +118,6 @@ TEST(MenuTest, EmptyPopupIsNotInsertedAndAFilledOneTakesTheTitle)
     EXPECT_EQ(HMenuBar::getApplicationMenu().getPlatformMenu(), menu.getItems()[0]->getSubmenu());
 }
 
-// Sees every menu event; refuses the command `refused` when asked to validate it.
-class MenuApp : public Application {
-public:
-    bool onEvent(unsigned code, EventData* data) override
-    {
-        if (code == eEventCommand)
-            commands.push_back(static_cast<CommandEventData*>(data)->command);
-        if (code == eEventMenuWillOpen)
-            opened.push_back(static_cast<CommandValidationEventData*>(data)->menu->getPlatformMenu().get());
-        if (code == eEventValidateCommand && handleValidation) {
-            auto* validation = static_cast<CommandValidationEventData*>(data);
-            validation->menu->setItemEnabledId(validation->command, validation->command != refused);
-            return true;
-        }
-        return Application::onEvent(code, data);
-    }
-    std::vector<int> commands;
-    std::vector<const COCOA::Menu*> opened;
-    bool handleValidation = false;
-    int refused = 0;
-};
-
-class Module : public AppModule {
-public:
-    bool init() override { return true; }
-    void deInit(bool) override {}
-};
-
 class MenuDispatchTest : public ::testing::Test {
 protected:
     MenuDispatchTest()
@@ -154,8 +131,8 @@ protected:
     }
     COCOA::MenuItem& helpItem(int command) { return *m_help.getPlatformMenu()->itemWithTag(command); }
 
-    Module m_module;
-    MenuApp* m_app = new MenuApp;
+    TestModule m_module;
+    MenuRecordingApp* m_app = new MenuRecordingApp;
     HMenuBar m_bar;
     HPopupMenu m_help;
 };
@@ -179,7 +156,6 @@ TEST_F(MenuDispatchTest, ValidationEnablesEverythingUnlessAHandlerRefuses)
     // Nobody handles 1201: even the item inserted disabled is enabled.
     EXPECT_TRUE(helpItem(40000).validateMenuItem());
     EXPECT_TRUE(m_help.getItemEnabledId(40000));
-    m_app->handleValidation = true;
     m_app->refused = kVisitWeb;
     EXPECT_TRUE(helpItem(40000).validateMenuItem());
     EXPECT_FALSE(helpItem(kVisitWeb).validateMenuItem());

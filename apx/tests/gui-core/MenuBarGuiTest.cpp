@@ -7,6 +7,10 @@
 #include "zq/apx/HPopupMenu.h"
 
 #include "Linux/WindowMenuBar.h"
+#include "Menu/CocoaMenu.h"
+#include "Menu/CocoaMenuItem.h"
+#include "MenuRecordingApp.h"
+#include "TestModule.h"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -22,37 +26,13 @@
 #include <vector>
 
 using namespace ZQ::APX;
+using ZQ::APX::TEST::MenuRecordingApp;
+using ZQ::APX::TEST::TestModule;
 
 namespace {
 
 constexpr int kKnowledgeBase = 40000;
 constexpr int kWeb = 40001;
-
-class MenuApp : public Application {
-public:
-    bool onEvent(unsigned code, EventData* data) override
-    {
-        if (code == eEventCommand)
-            commands.push_back(static_cast<CommandEventData*>(data)->command);
-        if (code == eEventMenuWillOpen)
-            ++menusOpened;
-        if (code == eEventValidateCommand && refused != 0) {
-            auto* validation = static_cast<CommandValidationEventData*>(data);
-            validation->menu->setItemEnabledId(validation->command, validation->command != refused);
-            return true;
-        }
-        return Application::onEvent(code, data);
-    }
-    std::vector<int> commands;
-    int menusOpened = 0;
-    int refused = 0;
-};
-
-class Module : public AppModule {
-public:
-    bool init() override { return true; }
-    void deInit(bool) override {}
-};
 
 // Runs the main loop until done() or two seconds have passed; then done()'s answer.
 bool pumpUntil(const std::function<bool()>& done)
@@ -164,8 +144,8 @@ protected:
         m_bar.insertSubMenuAt(-1, "&Help", help);
     }
 
-    Module m_module;
-    MenuApp* m_app = new MenuApp;
+    TestModule m_module;
+    MenuRecordingApp* m_app = new MenuRecordingApp;
     HMenuBar m_bar;
 };
 
@@ -210,7 +190,7 @@ TEST_F(MenuBarGuiTest, OpeningHelpValidatesItsItemsAndChoosingOneRunsIt)
     gtk_widget_get_allocation(helpTitle, &area);
     clickAt(x + area.x + area.width / 2, y + area.y + area.height / 2);
     ASSERT_TRUE(pumpUntil([help] { return gtk_widget_get_mapped(help); }));
-    EXPECT_EQ(1, m_app->menusOpened);
+    EXPECT_EQ(std::vector<const COCOA::Menu*>{m_bar.getPlatformMenu()->getItems()[1]->getSubmenu().get()}, m_app->opened);
     const std::vector<GtkWidget*> items = children(help);
     EXPECT_FALSE(gtk_widget_get_sensitive(items[0]));
     EXPECT_TRUE(gtk_widget_get_sensitive(items[1]));
