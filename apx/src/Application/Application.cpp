@@ -1,6 +1,10 @@
 #include "zq/apx/Application.h"
 
 #include "Application/ImplApplication.h"
+#include "Menu/CocoaMenu.h"
+#include "Menu/PlatformMenuBar.h"
+#include "zq/apx/AppModule.h"
+#include "zq/apx/DisplayManager.h"
 #include "zq/apx/EventCodes.h"
 #include "zq/apx/EventRecords.h"
 
@@ -29,7 +33,27 @@ Application::Application()
 {
 }
 
-Application::~Application() = default;
+Application::~Application()
+{
+    // Menus may outlive the application; none may deliver to it once it is gone.
+    if (const std::shared_ptr<COCOA::Menu>& menu = m_menuBar.getPlatformMenu()) {
+        if (menu->getAPXEventTarget() == this)
+            menu->setAPXEventTarget(nullptr);
+        if (COCOA::getMainMenu() == menu)
+            COCOA::setMainMenu(nullptr);
+    }
+}
+
+bool Application::init()
+{
+    DisplayManager::init();
+    return true;
+}
+
+void Application::deInit(bool /*force*/)
+{
+    DisplayManager::deInit();
+}
 
 bool Application::sendEvent(unsigned code, EventData* data)
 {
@@ -82,6 +106,21 @@ TimerHandle Application::executeAfter(std::chrono::microseconds delay, std::func
 void Application::cancelTimer(TimerHandle timer)
 {
     m_pImpl->cancelTimer(timer);
+}
+
+Application* Application::getApplication()
+{
+    AppModule* module = AppModule::getCurrentModule();
+    return module ? dynamic_cast<Application*>(module->getApplication()) : nullptr;
+}
+
+void Application::setMenu(const HMenuBar& bar)
+{
+    m_menuBar = bar;
+    if (m_menuBar.getPlatformMenu())
+        COCOA::setMainMenu(m_menuBar.getPlatformMenu());
+    for (const auto& [key, command] : HMenu::s_mapCommandShortcuts)
+        m_accelerators.add(key, command);
 }
 
 void Application::addWindow(Window* window)
