@@ -17,10 +17,14 @@ using FND::Rect;
 
 namespace {
 
+// Active up to the root: the parent-active flag of a widget under an inactive ancestor that was
+// never laid out still holds its initial value.
 bool isShown(const WDG::Widget& widget)
 {
-    const uint64_t both = WDG::Widget::eFlagActive | WDG::Widget::eFlagParentActive;
-    return (widget.getFlags() & both) == both;
+    for (const WDG::Widget* w = &widget; w; w = w->getParent())
+        if (!w->isActive())
+            return false;
+    return true;
 }
 
 Rect absoluteRect(const WDG::Widget& widget)
