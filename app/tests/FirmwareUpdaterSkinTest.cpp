@@ -7,6 +7,8 @@
 #include "support/ShippedSkinToolkit.h"
 #include "support/WizardFixture.h"
 
+#include "zq/apx/EventCodes.h"
+#include "zq/apx/EventRecords.h"
 #include "zq/apx/Font.h"
 #include "zq/apx/Picture.h"
 #include "zq/fnd/CompiledResources.h"
@@ -216,6 +218,27 @@ protected:
         return m_pane->picture().getPixel(widget->getAbsolutePos().x + x, widget->getAbsolutePos().y + y);
     }
 
+    FND::Point pointAt(const char* id, int x, int y)
+    {
+        const FND::Point& at = m_pane->find(id)->getAbsolutePos();
+        return FND::Point(at.x + x, at.y + y);
+    }
+    void move(FND::Point to)
+    {
+        APX::MouseEventData event;
+        event.position = to;
+        m_pane->pane().onEvent(APX::eEventMouseMove, &event);
+        m_pane->repaint();
+    }
+    void button(FND::Point at, APX::eMouseButtonState state)
+    {
+        APX::MouseButtonEventData event;
+        event.position = at;
+        event.state = state;
+        m_pane->pane().onEvent(APX::eEventMouseButton, &event);
+        m_pane->repaint();
+    }
+
     std::unique_ptr<ShippedSkinToolkit> m_toolkit =
         std::make_unique<ShippedSkinToolkit>(ShippedSkinToolkit::eSkinFolder);
     FakeUpdateCallbacks m_fake;
@@ -263,6 +286,35 @@ TEST_F(ShippedSkin, InfoSuccessAndErrorPanelsLookDifferent)
         looks.insert(pixelAt("FirmwareUpdaterInfoPanel", 1, 56));
     }
     EXPECT_EQ(looks.size(), 6u);
+}
+
+// Idle, under the pointer and pressed, for the filled button and the outlined one; the About veil
+// is a button too, but keeps its look whatever the pointer does.
+TEST_F(ShippedSkin, TheWizardButtonsAnswerThePointerAndTheAboutVeilDoesNot)
+{
+    show(page("UpdateAvailable"));
+    for (const char* id : {"FirmwareUpdaterButtonAction", "FirmwareUpdaterButtonQuit"}) {
+        SCOPED_TRACE(id);
+        const FND::Point inside = pointAt(id, 5, 17); // in the fill, clear of the text
+        std::set<uint32_t> looks{m_pane->picture().getPixel(inside.x, inside.y)};
+        move(pointAt(id, 64, 17));
+        looks.insert(m_pane->picture().getPixel(inside.x, inside.y));
+        button(pointAt(id, 64, 17), APX::eMouseButtonPressed);
+        looks.insert(m_pane->picture().getPixel(inside.x, inside.y));
+        EXPECT_EQ(looks.size(), 3u);
+        // Released away from the button, so it clicks nothing.
+        move(FND::Point(2, 100));
+        button(FND::Point(2, 100), APX::eMouseButtonReleased);
+    }
+
+    m_wizard->showAbout();
+    m_pane->repaint();
+    const FND::Point veil(20, 20);
+    const uint32_t idle = m_pane->picture().getPixel(veil.x, veil.y);
+    move(veil);
+    EXPECT_EQ(m_pane->picture().getPixel(veil.x, veil.y), idle);
+    button(veil, APX::eMouseButtonPressed);
+    EXPECT_EQ(m_pane->picture().getPixel(veil.x, veil.y), idle);
 }
 
 TEST_F(ShippedSkin, TheWheelTurnsWhileTheUpdateRuns)
