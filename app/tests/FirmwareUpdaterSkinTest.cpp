@@ -128,6 +128,7 @@ struct tPage {
     std::function<void(FakeUpdateCallbacks&)> script;
     // Run once the wizard is in its pane.
     std::function<void(UpdateWizardMainWidget&, HeadlessWizardPane&, FakeUpdateCallbacks&)> act;
+    const char* title = "OSKARA T3 UPDATER";
 };
 
 void PrintTo(const tPage& page, std::ostream* out)
@@ -151,6 +152,11 @@ void startUpdate(UpdateWizardMainWidget& wizard, HeadlessWizardPane& pane, FakeU
     wizard.onAction();
     for (int i = 0; i < 6; ++i)
         pane.tick();
+}
+
+void showAbout(UpdateWizardMainWidget& wizard, HeadlessWizardPane&, FakeUpdateCallbacks&)
+{
+    wizard.showAbout();
 }
 
 void endUpdate(UpdateWizardMainWidget& wizard, HeadlessWizardPane& pane, FakeUpdateCallbacks& fake, int32_t outcome)
@@ -187,8 +193,10 @@ const tPage kPages[] = {
          endUpdate(wizard, pane, fake, -2);
      }},
     {"About", UpdateWizardMainWidget::eUpdateAvailable,
-     [](FakeUpdateCallbacks& fake) { connected(fake, {"1.10.11"}); },
-     [](UpdateWizardMainWidget& wizard, HeadlessWizardPane&, FakeUpdateCallbacks&) { wizard.showAbout(); }},
+     [](FakeUpdateCallbacks& fake) { connected(fake, {"1.10.11"}); }, showAbout},
+    {"AboutWithALongTitle", UpdateWizardMainWidget::eUpdateAvailable,
+     [](FakeUpdateCallbacks& fake) { connected(fake, {"1.10.11"}); }, showAbout,
+     "OSKARA T3 FIRMWARE UPDATER FOR THE T3 FAMILY"},
 };
 
 class ShippedSkin : public ::testing::Test {
@@ -196,8 +204,11 @@ protected:
     void SetUp() override { ASSERT_TRUE(m_toolkit->started()); }
     void TearDown() override { m_pane.reset(); }
 
+    // A new wizard on new callbacks, on the page.
     HeadlessWizardPane& show(const tPage& page)
     {
+        m_fake = FakeUpdateCallbacks();
+        m_wizard = makeWizard(page.title);
         page.script(m_fake);
         m_fake.bind(*m_wizard);
         m_pane = std::make_unique<HeadlessWizardPane>(m_wizard);
@@ -242,7 +253,7 @@ protected:
     std::unique_ptr<ShippedSkinToolkit> m_toolkit =
         std::make_unique<ShippedSkinToolkit>(ShippedSkinToolkit::eSkinFolder);
     FakeUpdateCallbacks m_fake;
-    std::shared_ptr<UpdateWizardMainWidget> m_wizard = makeWizard();
+    std::shared_ptr<UpdateWizardMainWidget> m_wizard;
     std::unique_ptr<HeadlessWizardPane> m_pane;
 };
 
@@ -278,8 +289,6 @@ TEST_F(ShippedSkin, InfoSuccessAndErrorPanelsLookDifferent)
 {
     std::set<uint32_t> looks;
     for (const char* name : {"NoDeviceConnected", "NoUpdateAvailable", "NoUpdateMode"}) {
-        m_wizard = makeWizard();
-        m_fake = FakeUpdateCallbacks();
         show(page(name));
         // Inside the panel, clear of its edge, its icon and its text.
         looks.insert(pixelAt("FirmwareUpdaterInfoPanel", 8, 4));
@@ -371,8 +380,6 @@ TEST_F(ShippedSkin, TheCompiledInSkinLooksLikeTheSkinFolder)
 
     m_toolkit = std::make_unique<ShippedSkinToolkit>(ShippedSkinToolkit::eCompiledIn);
     ASSERT_TRUE(m_toolkit->started());
-    m_wizard = makeWizard();
-    m_fake = FakeUpdateCallbacks();
     const APX::Picture& linked = show(page("UpdateAvailable")).picture();
     EXPECT_EQ(std::vector<uint32_t>(linked.getPixels(), linked.getPixels() + linked.getWidth() * linked.getHeight()),
               fromFolder);
