@@ -13,10 +13,7 @@
 #include "zq/apx/Picture.h"
 #include "zq/fnd/CompiledResources.h"
 #include "zq/testing/HeadlessWizardPane.h"
-#include "zq/wdg/Button.h"
 #include "zq/wdg/DrawingCache.h"
-#include "zq/wdg/Label.h"
-#include "zq/wdg/MultilineLabel.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +25,6 @@
 #include <ostream>
 #include <regex>
 #include <set>
-#include <sstream>
 
 namespace ZQ::TEST {
 namespace {
@@ -78,31 +74,13 @@ std::string missingGlyphs(const APX::Font& font, const std::string& text)
     return result;
 }
 
-const std::string* textOf(const WDG::Widget& widget)
-{
-    if (auto label = dynamic_cast<const WDG::Label*>(&widget))
-        return &label->getText();
-    if (auto button = dynamic_cast<const WDG::Button*>(&widget))
-        return &button->getText();
-    if (auto multiline = dynamic_cast<const WDG::MultilineLabel*>(&widget))
-        return &multiline->getText();
-    return nullptr;
-}
-
-void forEachWidget(const WDG::Widget& widget, const std::function<void(const WDG::Widget&)>& visit)
-{
-    visit(widget);
-    for (const auto& child : widget.getChildren())
-        forEachWidget(*child, visit);
-}
-
 // One line per shown text widget that could not be read: no colour, no font, or a font without
 // glyphs for its text. (A hidden widget has not read its style yet; the page that shows it checks it.)
-std::vector<std::string> unreadableTexts(const WDG::Widget& root)
+std::vector<std::string> unreadableTexts(const HeadlessWizardPane& pane)
 {
     std::vector<std::string> faults;
-    forEachWidget(root, [&](const WDG::Widget& widget) {
-        const std::string* text = textOf(widget);
+    pane.forEach([&](const WDG::Widget& widget) {
+        const std::string* text = HeadlessWizardPane::textOf(widget);
         if (!text || !HeadlessWizardPane::isVisible(widget))
             return;
         const WDG::DrawingCache& cache = WDG::StyleSheetManager::get()->getDrawingCache(widget);
@@ -270,7 +248,7 @@ TEST_P(ShippedSkinPage, ShowsEveryTextReadableAndWholeWithoutAMessage)
     EXPECT_TRUE(pane.savePng(fs::path(ZQ_SKIN_PAGES_DIR) / (std::string(page.name) + ".png"), error)) << error;
 
     EXPECT_EQ(pane.findClippedTexts(), std::vector<std::string>());
-    EXPECT_EQ(unreadableTexts(*m_wizard), std::vector<std::string>());
+    EXPECT_EQ(unreadableTexts(pane), std::vector<std::string>());
     EXPECT_EQ(m_toolkit->messages(), std::vector<std::string>());
 
     // The info text wraps to the width the sheet gives the label bar, not to the bar's first breadth.
