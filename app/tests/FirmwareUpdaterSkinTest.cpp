@@ -275,18 +275,27 @@ TEST_F(ShippedSkin, InfoSuccessAndErrorPanelsLookDifferent)
     EXPECT_EQ(looks.size(), 6u);
 }
 
-// Idle, under the pointer and pressed, for the filled button and the outlined one; the About veil
+// Idle, under the pointer and pressed, for the filled button, the outlined one and About; the veil
 // is a button too, but keeps its look whatever the pointer does.
 TEST_F(ShippedSkin, TheWizardButtonsAnswerThePointerAndTheAboutVeilDoesNot)
 {
     show(page("UpdateAvailable"));
-    for (const char* id : {"FirmwareUpdaterButtonAction", "FirmwareUpdaterButtonQuit"}) {
-        SCOPED_TRACE(id);
-        const FND::Point inside = pointAt(id, 5, 17); // in the fill, clear of the text
+    const struct {
+        const char* id;
+        FND::Point fill; // inside the button, clear of its text and border
+    } buttons[] = {
+        {"FirmwareUpdaterButtonAction", FND::Point(5, 17)},
+        {"FirmwareUpdaterButtonQuit", FND::Point(5, 17)},
+        {"FirmwareUpdaterTitlePanelAbout", FND::Point(6, 13)},
+    };
+    for (const auto& b : buttons) {
+        SCOPED_TRACE(b.id);
+        const FND::Point inside = pointAt(b.id, b.fill.x, b.fill.y);
+        const FND::Point middle = pointAt(b.id, m_pane->find(b.id)->getSize().x / 2, b.fill.y);
         std::set<uint32_t> looks{m_pane->picture().getPixel(inside.x, inside.y)};
-        move(pointAt(id, 64, 17));
+        move(middle);
         looks.insert(m_pane->picture().getPixel(inside.x, inside.y));
-        button(pointAt(id, 64, 17), APX::eMouseButtonPressed);
+        button(middle, APX::eMouseButtonPressed);
         looks.insert(m_pane->picture().getPixel(inside.x, inside.y));
         EXPECT_EQ(looks.size(), 3u);
         // Released away from the button, so it clicks nothing.
