@@ -6,6 +6,7 @@
 #include "zq/apx/AcceleratorManager.h"
 #include "zq/apx/EventTarget.h"
 #include "zq/apx/EventTimerManager.h"
+#include "zq/apx/HMenuBar.h"
 #include "zq/apx/IApplication.h"
 
 #include <list>
@@ -39,8 +40,9 @@ public:
     // Handles the command 'quit' only: asks the quit query and, when allowed, sets the quit flag.
     bool onEvent(unsigned code, EventData* data) override;
 
-    bool init() override { return true; }
-    void deInit(bool /*force*/) override {}
+    // Starts and stops the display manager.
+    bool init() override;
+    void deInit(bool force) override;
     // Sets the quit flag first, so the terminate request does not ask the quit query again.
     void postQuit() override;
     // Runs fn later on the main thread; callable from any thread.
@@ -68,6 +70,10 @@ public:
 
     // The application attached to the current module; null without either.
     static Application* getApplication();
+    // Installs the bar as the menu of every window, present and future, and copies the menus' key
+    // shortcuts into the accelerator table.
+    void setMenu(const HMenuBar& bar);
+    const HMenuBar& getMenuBar() const { return m_menuBar; }
 
     void setApplicationTitle(const char* title) { m_strTitle = title ? title : ""; }
     const std::string& getApplicationTitle() const { return m_strTitle; }
@@ -87,6 +93,7 @@ public:
     static void destroyAllWindows();
 
 private:
+    HMenuBar m_menuBar;
     AcceleratorManager m_accelerators;
     EventTimerManager m_timerManager;
     std::unique_ptr<DETAIL::ImplApplication> m_pImpl;
