@@ -2,6 +2,7 @@
 
 #include "Core/PlatformToolkit.h"
 #include "zq/apx/AsyncEventTargetImpl.h"
+#include "zq/apx/CursorManager.h"
 #include "zq/apx/HMenu.h"
 #include "zq/apx/Keys.h"
 
@@ -18,6 +19,7 @@ bool Lib::init()
         DETAIL::Keys::init();
         HMenu::s_bInit = true;
         s_bInit = true;
+        CursorManager::init();
         AsyncEventTargetImpl::init(false);
         s_bInitialized = true;
         return true;
@@ -30,6 +32,7 @@ bool Lib::init()
 void Lib::deInit()
 {
     AsyncEventTargetImpl::deInit();
+    CursorManager::deInit();
     s_bInit = false;
     HMenu::s_bInit = false;
     s_bInitialized = false;
