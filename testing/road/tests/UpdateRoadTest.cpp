@@ -93,7 +93,7 @@ std::vector<RoadCase> const kRoad = {
     {"GetStatusBadStatus", asShipped, {"bstatus:3@5"}, "error -2"},
     {"GetStatusErrorState", asShipped, {"bstate:10@5"}, "error -2"},
     {"HostTimeoutInTheMiddleOfTheDownload", asShipped, {"ignore:dnload@361"}, "error -2"},
-    // Manifestation goes on after a status request that failed to arrive; a bad status ends it.
+    // Manifestation goes on after a failed status request in dfuMANIFEST-SYNC; a bad status ends it.
     {"ManifestSyncGetStatusStall", asShipped, {"stall:getstatus@1445"}, "success", Retry::None, true,
      "DFU_GETSTATUS failed with status 0xe000404f"},
     {"ManifestSyncGetStatusShort", asShipped, {"short:getstatus@1445"}, "success", Retry::None, true,
