@@ -2,7 +2,7 @@
 // switches, the commit rule and the injected faults.
 #include "zq/testing/T3DeviceModel.h"
 
-#include "zq/fw/OskaraT3Placeholder.h"
+#include "zq/fw/OskaraT3BuiltIn.h"
 
 #include <gtest/gtest.h>
 
@@ -98,7 +98,7 @@ protected:
 
     T3DeviceModel::TimePoint m_now{};
     std::unique_ptr<T3DeviceModel> m_model;
-    std::vector<unsigned char> const m_image = ZQ::FW::makeOskaraT3Placeholder();
+    std::vector<unsigned char> const m_image = ZQ::FW::builtInOskaraT3Image();
 };
 
 TEST_F(T3DeviceModelTest, ApplicationModeDescribesTheDeviceAndItsRunTimeInterface)
@@ -327,6 +327,23 @@ TEST_F(T3DeviceModelTest, RequestFaultsChangeTheChosenReply)
             EXPECT_EQ(reply.data[4], c.bState);
         }
     }
+}
+
+TEST_F(T3DeviceModelTest, AStalledStatusRequestInManifestSyncStillStartsManifestation)
+{
+    FaultPlan faults;
+    faults.add("stall:getstatus@5"); // two blocks of two GETSTATUS each, then the closing block
+    make({}, faults);
+    toDfuMode();
+    ASSERT_TRUE(download(std::vector<unsigned char>(1024, 1), 512));
+    EXPECT_EQ(state(), dfuMANIFEST_SYNC);
+    EXPECT_EQ(getStatus().kind, Reply::Kind::Stall);
+    EXPECT_EQ(state(), dfuMANIFEST);
+    pass(1s);
+    EXPECT_EQ(state(), dfuMANIFEST_SYNC);
+    Reply status = getStatus();
+    EXPECT_EQ(status.data.at(0), 0);
+    EXPECT_EQ(status.data.at(4), dfuIDLE);
 }
 
 TEST_F(T3DeviceModelTest, DeviceFaultsChangeWhatTheDeviceDoes)

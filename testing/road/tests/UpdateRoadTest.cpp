@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace ZQ::Testing;
+using namespace std::chrono_literals;
 using Kind = RequestKind;
 
 namespace {
@@ -24,6 +27,10 @@ struct RoadCase {
     char const* outcome;
     Retry retry = Retry::None;
     bool withDevice = true;
+    char const* logged = nullptr; // part of a detail line the DFU device must write
+    unsigned blocks = 0; // data blocks the updated device received, where a row counts them
+    // Serial of a second Oskara T3 plugged in once the updated one is back from manifestation.
+    char const* bystander = nullptr;
 };
 
 void asShipped(T3DeviceSettings&) {}
@@ -43,20 +50,17 @@ void slowToDFUMode(T3DeviceSettings& s)
 {
     s.detachReenumerateMs = 4000;
 }
-void noTransferSize(T3DeviceSettings& s)
+template <std::uint16_t size> void transferSize(T3DeviceSettings& s)
 {
-    s.dfuFunctional.wTransferSize = 0;
-}
-void transferSize8192(T3DeviceSettings& s)
-{
-    s.dfuFunctional.wTransferSize = 8192;
+    s.dfuFunctional.wTransferSize = size;
 }
 void slowReturn(T3DeviceSettings& s)
 {
     s.returnReenumerateMs = 7000;
 }
 
-// With the default wTransferSize of 512 the image is 722 data blocks.
+// With the default wTransferSize of 512 the image is 722 data blocks, each polled twice: GETSTATUS
+// 1445 is the one in dfuMANIFEST-SYNC.
 std::vector<RoadCase> const kRoad = {
     {"NoDevice", asShipped, {}, "no device", Retry::None, false},
     {"AlreadyAtTheOfferedRevision", upToDate, {}, "no newer firmware"},
@@ -74,9 +78,13 @@ std::vector<RoadCase> const kRoad = {
      Retry::PowerCycle},
     {"NoSerialAfterReenumeration", asShipped, {"no-serial-after-reenum"}, "success", Retry::PowerCycle},
     {"DFUModeWithoutDFUInterface", asShipped, {"no-dfu-interface"}, "success", Retry::PowerCycle},
-    {"TransferSize0", noTransferSize, {}, "success", Retry::PowerCycle},
+    {"TransferSize0", transferSize<0>, {}, "success", Retry::PowerCycle},
     {"RefusedResetWithoutPowerCycle", asShipped, {"stall:detach"}, "not in update mode"},
-    {"TransferSize8192", transferSize8192, {}, "error -2"},
+    // One control transfer carries at most 4096 data bytes here: 90 blocks of that and one of 960.
+    {"TransferSize4096", transferSize<4096>, {}, "success", Retry::None, true, nullptr, 91},
+    {"TransferSize4097", transferSize<4097>, {}, "success", Retry::None, true, nullptr, 91},
+    {"TransferSize8191", transferSize<8191>, {}, "success", Retry::None, true, nullptr, 91},
+    {"TransferSize8192", transferSize<8192>, {}, "error -2"},
     {"DnloadStallAtTheFirstBlock", asShipped, {"stall:dnload@1"}, "error -2"},
     {"DnloadStallAtAMiddleBlock", asShipped, {"stall:dnload@361"}, "error -2"},
     {"DnloadStallAtTheLastBlock", asShipped, {"stall:dnload@722"}, "error -2"},
@@ -84,6 +92,16 @@ std::vector<RoadCase> const kRoad = {
     {"GetStatusShort", asShipped, {"short:getstatus@5"}, "error -2"},
     {"GetStatusBadStatus", asShipped, {"bstatus:3@5"}, "error -2"},
     {"GetStatusErrorState", asShipped, {"bstate:10@5"}, "error -2"},
+    {"HostTimeoutInTheMiddleOfTheDownload", asShipped, {"ignore:dnload@361"}, "error -2"},
+    // Manifestation goes on after a failed status request in dfuMANIFEST-SYNC; a bad status ends it.
+    {"ManifestSyncGetStatusStall", asShipped, {"stall:getstatus@1445"}, "success", Retry::None, true,
+     "DFU_GETSTATUS failed with status 0xe000404f"},
+    {"ManifestSyncGetStatusShort", asShipped, {"short:getstatus@1445"}, "success", Retry::None, true,
+     "DFU_GETSTATUS failed with status 0x0"},
+    {"ManifestSyncBadStatus", asShipped, {"bstatus:3@1445"}, "error -2"},
+    // The scan after the self-reset meets the other device first (libusb lists the newest first).
+    {"OtherSerialBackFirstAfterManifestation", notTolerant, {}, "success", Retry::None, true, nullptr, 0,
+     "T3B0000002"},
     {"EndlessBusy", asShipped, {"endless-busy"}, "error -2"},
     {"ClosingDnloadStall", asShipped, {"stall:closing-dnload"}, "error -2"},
     {"GetStateStall", asShipped, {"stall:getstate"}, "error -2"},
@@ -112,6 +130,19 @@ TEST_P(UpdateRoad, EndsInItsOutcome)
         faults.add(fault);
     EmulatedDevice* device = c.withDevice ? &bus.addDevice(settings, faults) : nullptr;
     EmulatedDevice* updated = device;
+    EmulatedDevice* bystander = nullptr;
+    std::thread plugBystander;
+    if (c.bystander) {
+        plugBystander = std::thread([&] {
+            // In DFU mode, off the bus for its reset after manifestation, then back.
+            if (device->waitForMode(DeviceMode::Dfu, 60s) && device->waitUntilAbsent(60s) &&
+                device->waitForMode(DeviceMode::Application, 60s)) {
+                T3DeviceSettings other;
+                other.serial = c.bystander;
+                bystander = &bus.addDevice(other);
+            }
+        });
+    }
 
     DFUDetailLines lines;
     std::string steps;
@@ -131,8 +162,20 @@ TEST_P(UpdateRoad, EndsInItsOutcome)
         };
         outcome = runUpdateRoad(logic, options);
     }
+    if (plugBystander.joinable())
+        plugBystander.join();
     SCOPED_TRACE(steps + lines.text());
     EXPECT_EQ(outcome.text(), c.outcome);
+    if (c.logged) {
+        EXPECT_TRUE(lines.has(c.logged));
+    }
+    if (c.bystander) {
+        ASSERT_NE(bystander, nullptr) << "the updated device never came back";
+        EXPECT_EQ(outcome.serial, settings.serial);
+        T3DeviceReport const other = bystander->report();
+        EXPECT_EQ(other.count(Kind::DfuDetach) + other.count(Kind::XmosResetFromDfu), 0u);
+        EXPECT_EQ(other.revision, 0x144);
+    }
     if (!updated)
         return;
 
@@ -141,6 +184,10 @@ TEST_P(UpdateRoad, EndsInItsOutcome)
     // A device slow to come back is found by the wizard's second try, 5 s after the first.
     if (std::string(c.name) == "SlowReturn") {
         EXPECT_NE(steps.find("not back yet"), std::string::npos);
+    }
+    if (c.blocks != 0) {
+        EXPECT_EQ(report.count(Kind::DfuDnload), c.blocks);
+        EXPECT_EQ(report.lastDownloadBlocks, c.blocks);
     }
     if (outcome.kind == UpdateRoadOutcome::Kind::Success) {
         EXPECT_TRUE(report.imageCommitted);
