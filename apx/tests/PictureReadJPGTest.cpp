@@ -32,9 +32,10 @@ int largestChannelDifference(const std::vector<uint32_t>& a, const std::vector<u
 TEST(PictureReadJPG, DecodesLikeDjpegAndLittleCMS)
 {
     // Name, and how far a channel may differ from the reference (colour management rounds
-    // differently by a step at most).
+    // differently by a step at most; the plain CMYK conversion rounds exactly, so a truncating
+    // one fails).
     const std::pair<const char*, int> cases[] = {{"gray", 0},     {"ycbcr", 0},       {"rgb", 0},
-                                                 {"rgb_icc3", 1}, {"rgb_icc_gap", 0}, {"cmyk_adobe", 1}};
+                                                 {"rgb_icc3", 1}, {"rgb_icc_gap", 0}, {"cmyk_adobe", 0}};
     for (const auto& [name, tolerance] : cases) {
         Picture p;
         p.setAlphaChannel(true);

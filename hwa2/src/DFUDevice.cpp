@@ -270,12 +270,15 @@ bool DFUDevice::writeImage(unsigned char const* data, unsigned int size, DFU::Ge
         status.bStatus = DFU::eStatusErrWrite;
         return false;
     }
-    unsigned int const blockSize = m_dfu.wTransferSize;
-    if (blockSize == 0 || blockSize >= DFUClient::Payload::kCapacity) {
+    unsigned int const transferSize = m_dfu.wTransferSize;
+    if (transferSize == 0 || transferSize >= DFUClient::Payload::kCapacity) {
         status.bStatus = DFU::eStatusErrUnknown;
-        ZQ_HWA2_TRACE(Logging::Level2, kCategory, "%s: Unsupported wTransferSize (%d)\n", int(blockSize));
+        ZQ_HWA2_TRACE(Logging::Level2, kCategory, "%s: Unsupported wTransferSize (%d)\n", int(transferSize));
         return false;
     }
+    // DFU lets the host send blocks shorter than wTransferSize: a device that takes more than the
+    // USB stack carries in one control transfer gets blocks of what the stack carries.
+    unsigned int const blockSize = std::min(transferSize, maxControlTransferData());
 
     DFUClient::Payload block;
     unsigned int const fullBlocks = size / blockSize;

@@ -207,9 +207,10 @@ DFUDevice::tDFUInfo dfuMode(uint16_t transferSize, uint8_t attributes = 0x04, ui
 struct PlanCase {
     unsigned size;
     uint16_t transferSize;
-    unsigned blocks;     // DNLOADs with data, numbered from 0
-    unsigned lastLength; // length of the last of them
-    unsigned closing;    // block number of the closing DNLOAD
+    unsigned blockLength; // of every block but the last
+    unsigned blocks;      // DNLOADs with data, numbered from 0
+    unsigned lastLength;  // length of the last of them
+    unsigned closing;     // block number of the closing DNLOAD
 };
 
 class BlockPlan : public ::testing::TestWithParam<PlanCase> {};
@@ -229,7 +230,7 @@ TEST_P(BlockPlan, SendsTheImageInNumberedBlocksAndAClosingRequest)
     std::vector<unsigned char> received;
     for (unsigned k = 0; k < c.blocks; ++k) {
         EXPECT_EQ(downloads[k].value, uint16_t(k)); // block numbers wrap at 16 bits
-        EXPECT_EQ(downloads[k].length, k + 1 == c.blocks ? c.lastLength : c.transferSize);
+        EXPECT_EQ(downloads[k].length, k + 1 == c.blocks ? c.lastLength : c.blockLength);
         received.insert(received.end(), downloads[k].data.begin(), downloads[k].data.end());
     }
     EXPECT_EQ(received, bytes);
@@ -241,11 +242,16 @@ TEST_P(BlockPlan, SendsTheImageInNumberedBlocksAndAClosingRequest)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BlockPlan,
-                         ::testing::Values(PlanCase{369600, 64, 5775, 64, 5775},
-                                           PlanCase{369600, 512, 722, 448, 721},
-                                           PlanCase{100, 512, 1, 100, 0},
-                                           PlanCase{369600, 8191, 46, 1005, 45},
-                                           PlanCase{369600, 1, 369600, 1, uint16_t(369600)}));
+                         ::testing::Values(PlanCase{369600, 64, 64, 5775, 64, 5775},
+                                           PlanCase{369600, 512, 512, 722, 448, 721},
+                                           PlanCase{100, 512, 100, 1, 100, 0},
+                                           // Above what one control transfer carries on this
+                                           // platform, blocks are that long instead.
+                                           PlanCase{369600, 4096, 4096, 91, 960, 90},
+                                           PlanCase{369600, 4097, 4096, 91, 960, 90},
+                                           PlanCase{369600, 8191, 4096, 91, 960, 90},
+                                           PlanCase{8191, 8191, 4096, 2, 4095, 1},
+                                           PlanCase{369600, 1, 1, 369600, 1, uint16_t(369600)}));
 
 TEST(BlockPlanRefusal, UnsupportedTransferSizesSendNothing)
 {

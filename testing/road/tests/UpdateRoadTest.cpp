@@ -24,6 +24,7 @@ struct RoadCase {
     char const* outcome;
     Retry retry = Retry::None;
     bool withDevice = true;
+    unsigned blocks = 0; // data blocks the updated device received, where a row counts them
 };
 
 void asShipped(T3DeviceSettings&) {}
@@ -43,13 +44,9 @@ void slowToDFUMode(T3DeviceSettings& s)
 {
     s.detachReenumerateMs = 4000;
 }
-void noTransferSize(T3DeviceSettings& s)
+template <std::uint16_t size> void transferSize(T3DeviceSettings& s)
 {
-    s.dfuFunctional.wTransferSize = 0;
-}
-void transferSize8192(T3DeviceSettings& s)
-{
-    s.dfuFunctional.wTransferSize = 8192;
+    s.dfuFunctional.wTransferSize = size;
 }
 void slowReturn(T3DeviceSettings& s)
 {
@@ -74,9 +71,13 @@ std::vector<RoadCase> const kRoad = {
      Retry::PowerCycle},
     {"NoSerialAfterReenumeration", asShipped, {"no-serial-after-reenum"}, "success", Retry::PowerCycle},
     {"DFUModeWithoutDFUInterface", asShipped, {"no-dfu-interface"}, "success", Retry::PowerCycle},
-    {"TransferSize0", noTransferSize, {}, "success", Retry::PowerCycle},
+    {"TransferSize0", transferSize<0>, {}, "success", Retry::PowerCycle},
     {"RefusedResetWithoutPowerCycle", asShipped, {"stall:detach"}, "not in update mode"},
-    {"TransferSize8192", transferSize8192, {}, "error -2"},
+    // One control transfer carries at most 4096 data bytes here: 90 blocks of that and one of 960.
+    {"TransferSize4096", transferSize<4096>, {}, "success", Retry::None, true, 91},
+    {"TransferSize4097", transferSize<4097>, {}, "success", Retry::None, true, 91},
+    {"TransferSize8191", transferSize<8191>, {}, "success", Retry::None, true, 91},
+    {"TransferSize8192", transferSize<8192>, {}, "error -2"},
     {"DnloadStallAtTheFirstBlock", asShipped, {"stall:dnload@1"}, "error -2"},
     {"DnloadStallAtAMiddleBlock", asShipped, {"stall:dnload@361"}, "error -2"},
     {"DnloadStallAtTheLastBlock", asShipped, {"stall:dnload@722"}, "error -2"},
@@ -141,6 +142,10 @@ TEST_P(UpdateRoad, EndsInItsOutcome)
     // A device slow to come back is found by the wizard's second try, 5 s after the first.
     if (std::string(c.name) == "SlowReturn") {
         EXPECT_NE(steps.find("not back yet"), std::string::npos);
+    }
+    if (c.blocks != 0) {
+        EXPECT_EQ(report.count(Kind::DfuDnload), c.blocks);
+        EXPECT_EQ(report.lastDownloadBlocks, c.blocks);
     }
     if (outcome.kind == UpdateRoadOutcome::Kind::Success) {
         EXPECT_TRUE(report.imageCommitted);

@@ -41,6 +41,7 @@ public:
     bool queryDFUInfo();
 
     bool reconnectInDFUMode();
+    // Blocks carry wTransferSize bytes, or maxControlTransferData() when the device takes more.
     bool writeImage(unsigned char const* data, unsigned int size, DFU::GetStatus& status);
     bool writeDFUData(DFUClient::Payload const& block, DFU::GetStatus& status);
     bool sendDFUDetach();

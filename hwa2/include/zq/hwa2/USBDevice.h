@@ -53,6 +53,8 @@ public:
     static bool getDeviceInfoForOSHandle(const USBDeviceOSHandle& handle, USBDeviceInfo& info,
                                          bool withStrings);
     static const char* statusAsString(Status status);
+    // The most data bytes this platform's USB stack carries in one control transfer.
+    static unsigned int maxControlTransferData();
 
 private:
     static OSImpl* createOSImpl();

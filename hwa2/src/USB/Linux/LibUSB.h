@@ -20,5 +20,8 @@ inline libusb_device* deviceOf(const USBDeviceOSHandle& handle)
 
 // Control transfers wait at most this long.
 constexpr unsigned kTransferTimeoutMs = 5000;
+// usbfs takes at most this many data bytes in one control transfer; libusb refuses more before
+// the request reaches the device.
+constexpr unsigned kMaxControlTransferData = 4096;
 
 } // namespace ZQ::HWA2::LibUSB

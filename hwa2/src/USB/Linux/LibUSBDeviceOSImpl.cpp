@@ -135,4 +135,9 @@ USBDevice::OSImpl* USBDevice::createOSImpl()
     return new LibUSBDeviceOSImpl();
 }
 
+unsigned int USBDevice::maxControlTransferData()
+{
+    return LibUSB::kMaxControlTransferData;
+}
+
 } // namespace ZQ::HWA2
