@@ -17,10 +17,13 @@ using FND::Rect;
 
 namespace {
 
+// Active up to the root: the flags a widget keeps of its parent lag behind until the next layout.
 bool isShown(const WDG::Widget& widget)
 {
-    const uint64_t both = WDG::Widget::eFlagActive | WDG::Widget::eFlagParentActive;
-    return (widget.getFlags() & both) == both;
+    for (const WDG::Widget* w = &widget; w; w = w->getParent())
+        if (!w->isActive())
+            return false;
+    return true;
 }
 
 Rect absoluteRect(const WDG::Widget& widget)

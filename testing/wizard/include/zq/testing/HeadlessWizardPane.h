@@ -49,7 +49,7 @@ public:
     std::vector<std::string> findClippedTexts() const;
     // The first widget with the id in tree order; null when none.
     WDG::Widget* find(const std::string& id) const;
-    // Active with active ancestors, and not cropped away entirely.
+    // Active with all its ancestors, and not cropped away entirely.
     static bool isVisible(const WDG::Widget& widget);
     static int64_t area(const FND::Region& region);
 
