@@ -1,0 +1,12 @@
+#pragma once
+// The application's menu bar inside each top-level window.
+
+#include <gtk/gtk.h>
+
+namespace ZQ::APX::COCOA {
+// Gives a new top-level window the application's current menu bar, packed first into its vertical content
+// box, and keeps it current when the application's menu changes; the window's accelerator group goes with it.
+void attachMenuBar(GtkWindow* window, GtkBox* contentBox);
+// Forgets a window that is being destroyed.
+void detachMenuBar(GtkWindow* window);
+} // namespace ZQ::APX::COCOA
