@@ -226,6 +226,24 @@ TEST_F(FileContainerTest, AnItemMayStraddleTwoParts)
     EXPECT_FALSE(readItem(full + "<Logo")) << "the second part is missing";
 }
 
+TEST_F(FileContainerTest, AnItemMaySpanThreeParts)
+{
+    const ContainerBuilder builder = ContainerBuilder().partHeader(3).table(kTwoItems);
+    // "logo bytes" as "log", "o by" and "tes" in parts 0, 1 and 2.
+    const std::string full = write(builder.bytes(), {builder.dataOffset(0) + 3, 4});
+    ZQ::FND::FileStream stream;
+    ASSERT_TRUE(stream.open(FileName(full + "<Logo"), IStorage::eRead, IStorage::eNoLock));
+    IStorage* item = stream.getItemStorage();
+    char buffer[16] = {};
+    // One read over both boundaries, then one from inside part 0 to inside part 2.
+    ASSERT_EQ(item->read(buffer, sizeof buffer), 10u);
+    EXPECT_EQ(std::string(buffer, 10), "logo bytes");
+    item->seek64(2, IStorage::eSeekSet);
+    ASSERT_EQ(item->read(buffer, 6), 6u);
+    EXPECT_EQ(std::string(buffer, 6), "go byt");
+    EXPECT_EQ(readItem(full + "<Text"), "hello") << "entirely in part 2";
+}
+
 TEST_F(FileContainerTest, NamesItsParts)
 {
     const std::string full = write(ContainerBuilder().table(kTwoItems).bytes());

@@ -97,7 +97,11 @@ T3DeviceModel::Reply T3DeviceModel::control(unsigned attachment, ControlSetup co
 
     std::optional<Fault> fault = m_faults.onRequest(kind, count);
     if (fault && fault->type == Fault::Type::Stall) {
-        if (m_mode == DeviceMode::Dfu) {
+        if (kind == RequestKind::DfuGetStatus && m_mode == DeviceMode::Dfu && m_state == dfuMANIFEST_SYNC) {
+            // The status request that starts manifestation: the device, busy writing its flash,
+            // fails the request but manifests all the same.
+            handleControl(kind, setup, out, outLength, now);
+        } else if (m_mode == DeviceMode::Dfu) {
             m_state = dfuERROR;
             m_status = errSTALLEDPKT;
         }

@@ -329,6 +329,23 @@ TEST_F(T3DeviceModelTest, RequestFaultsChangeTheChosenReply)
     }
 }
 
+TEST_F(T3DeviceModelTest, AStalledStatusRequestInManifestSyncStillStartsManifestation)
+{
+    FaultPlan faults;
+    faults.add("stall:getstatus@5"); // two blocks of two GETSTATUS each, then the closing block
+    make({}, faults);
+    toDfuMode();
+    ASSERT_TRUE(download(std::vector<unsigned char>(1024, 1), 512));
+    EXPECT_EQ(state(), dfuMANIFEST_SYNC);
+    EXPECT_EQ(getStatus().kind, Reply::Kind::Stall);
+    EXPECT_EQ(state(), dfuMANIFEST);
+    pass(1s);
+    EXPECT_EQ(state(), dfuMANIFEST_SYNC);
+    Reply status = getStatus();
+    EXPECT_EQ(status.data.at(0), 0);
+    EXPECT_EQ(status.data.at(4), dfuIDLE);
+}
+
 TEST_F(T3DeviceModelTest, DeviceFaultsChangeWhatTheDeviceDoes)
 {
     auto withFault = [&](char const* spec, T3DeviceSettings settings = {}) {

@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace ZQ::Testing;
+using namespace std::chrono_literals;
 using Kind = RequestKind;
 
 namespace {
@@ -25,6 +28,8 @@ struct RoadCase {
     Retry retry = Retry::None;
     bool withDevice = true;
     unsigned blocks = 0; // data blocks the updated device received, where a row counts them
+    // Serial of a second Oskara T3 plugged in once the updated one is back from manifestation.
+    char const* bystander = nullptr;
 };
 
 void asShipped(T3DeviceSettings&) {}
@@ -53,7 +58,8 @@ void slowReturn(T3DeviceSettings& s)
     s.returnReenumerateMs = 7000;
 }
 
-// With the default wTransferSize of 512 the image is 722 data blocks.
+// With the default wTransferSize of 512 the image is 722 data blocks, each polled twice: GETSTATUS
+// 1445 is the one in dfuMANIFEST-SYNC.
 std::vector<RoadCase> const kRoad = {
     {"NoDevice", asShipped, {}, "no device", Retry::None, false},
     {"AlreadyAtTheOfferedRevision", upToDate, {}, "no newer firmware"},
@@ -85,6 +91,13 @@ std::vector<RoadCase> const kRoad = {
     {"GetStatusShort", asShipped, {"short:getstatus@5"}, "error -2"},
     {"GetStatusBadStatus", asShipped, {"bstatus:3@5"}, "error -2"},
     {"GetStatusErrorState", asShipped, {"bstate:10@5"}, "error -2"},
+    {"HostTimeoutInTheMiddleOfTheDownload", asShipped, {"ignore:dnload@361"}, "error -2"},
+    // Manifestation goes on after a status request that failed to arrive; a bad status ends it.
+    {"ManifestSyncGetStatusStall", asShipped, {"stall:getstatus@1445"}, "success"},
+    {"ManifestSyncGetStatusShort", asShipped, {"short:getstatus@1445"}, "success"},
+    {"ManifestSyncBadStatus", asShipped, {"bstatus:3@1445"}, "error -2"},
+    // The scan after the self-reset meets the other device first (libusb lists the newest first).
+    {"OtherSerialBackFirstAfterManifestation", notTolerant, {}, "success", Retry::None, true, 0, "T3B0000002"},
     {"EndlessBusy", asShipped, {"endless-busy"}, "error -2"},
     {"ClosingDnloadStall", asShipped, {"stall:closing-dnload"}, "error -2"},
     {"GetStateStall", asShipped, {"stall:getstate"}, "error -2"},
@@ -113,6 +126,19 @@ TEST_P(UpdateRoad, EndsInItsOutcome)
         faults.add(fault);
     EmulatedDevice* device = c.withDevice ? &bus.addDevice(settings, faults) : nullptr;
     EmulatedDevice* updated = device;
+    EmulatedDevice* bystander = nullptr;
+    std::thread plugBystander;
+    if (c.bystander) {
+        plugBystander = std::thread([&] {
+            // In DFU mode, off the bus for its reset after manifestation, then back.
+            if (device->waitForMode(DeviceMode::Dfu, 60s) && device->waitUntilAbsent(60s) &&
+                device->waitForMode(DeviceMode::Application, 60s)) {
+                T3DeviceSettings other;
+                other.serial = c.bystander;
+                bystander = &bus.addDevice(other);
+            }
+        });
+    }
 
     DFUDetailLines lines;
     std::string steps;
@@ -132,8 +158,17 @@ TEST_P(UpdateRoad, EndsInItsOutcome)
         };
         outcome = runUpdateRoad(logic, options);
     }
+    if (plugBystander.joinable())
+        plugBystander.join();
     SCOPED_TRACE(steps + lines.text());
     EXPECT_EQ(outcome.text(), c.outcome);
+    if (c.bystander) {
+        ASSERT_NE(bystander, nullptr) << "the updated device never came back";
+        EXPECT_EQ(outcome.serial, settings.serial);
+        T3DeviceReport const other = bystander->report();
+        EXPECT_EQ(other.count(Kind::DfuDetach) + other.count(Kind::XmosResetFromDfu), 0u);
+        EXPECT_EQ(other.revision, 0x144);
+    }
     if (!updated)
         return;
 

@@ -12,7 +12,8 @@ namespace ZQ {
 namespace Testing {
 
 // One misbehaviour of the emulated device, chosen by name. Specifications:
-//   stall:KIND[@WHEN]        the request is answered with a STALL
+//   stall:KIND[@WHEN]        the request is answered with a STALL (in DFU mode the device enters
+//                            dfuERROR, but for the GETSTATUS that starts manifestation it manifests)
 //   ignore:KIND[@WHEN]       the request is never answered (the host times out)
 //   short:KIND[@WHEN]        the reply carries one byte less than it should
 //   bstatus:N[@WHEN]         GETSTATUS reports bStatus N and the device enters dfuERROR
