@@ -2,6 +2,7 @@
 
 #include "Application/ImplApplication.h"
 #include "zq/apx/AppModule.h"
+#include "zq/apx/DisplayManager.h"
 #include "zq/apx/EventCodes.h"
 #include "zq/apx/EventRecords.h"
 #include "zq/apx/MainWindow.h"
@@ -23,6 +24,17 @@ Application::Application()
 }
 
 Application::~Application() = default;
+
+bool Application::init()
+{
+    DisplayManager::init();
+    return true;
+}
+
+void Application::deInit(bool /*force*/)
+{
+    DisplayManager::deInit();
+}
 
 bool Application::sendEvent(unsigned code, EventData* data)
 {

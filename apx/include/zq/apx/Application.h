@@ -40,8 +40,9 @@ public:
     // Handles the command 'quit' only: asks the quit query and, when allowed, sets the quit flag.
     bool onEvent(unsigned code, EventData* data) override;
 
-    bool init() override { return true; }
-    void deInit(bool /*force*/) override {}
+    // Starts and stops the display manager.
+    bool init() override;
+    void deInit(bool force) override;
     // Sets the quit flag first, so the terminate request does not ask the quit query again.
     void postQuit() override;
     // Runs fn later on the main thread; callable from any thread.
