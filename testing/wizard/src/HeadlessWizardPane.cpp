@@ -17,7 +17,8 @@ using FND::Rect;
 
 namespace {
 
-// Active up to the root: the flags a widget keeps of its parent lag behind until the next layout.
+// Active up to the root: the parent-active flag of a widget under an inactive ancestor that was
+// never laid out still holds its initial value.
 bool isShown(const WDG::Widget& widget)
 {
     for (const WDG::Widget* w = &widget; w; w = w->getParent())

@@ -1,0 +1,331 @@
+// The shipped skin against the wizard it dresses: the sheet loads without a message, every page
+// shows its texts readable and whole, every picture and font the sheet names ships in the skin
+// folder and in the compiled-in fallback, and the compiled-in skin looks the same as the folder.
+// Each page is also saved as PNG for a person to look at.
+
+#include "support/FakeUpdateCallbacks.h"
+#include "support/ShippedSkinToolkit.h"
+#include "support/WizardFixture.h"
+
+#include "zq/apx/Font.h"
+#include "zq/apx/Picture.h"
+#include "zq/fnd/CompiledResources.h"
+#include "zq/testing/HeadlessWizardPane.h"
+#include "zq/wdg/Button.h"
+#include "zq/wdg/DrawingCache.h"
+#include "zq/wdg/Label.h"
+#include "zq/wdg/MultilineLabel.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/filesystem.hpp>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <ostream>
+#include <regex>
+#include <set>
+#include <sstream>
+
+namespace ZQ::TEST {
+namespace {
+
+namespace fs = boost::filesystem;
+using Testing::HeadlessWizardPane;
+
+std::string readFile(const fs::path& file)
+{
+    std::ifstream in(file.string(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The code points of a UTF-8 text, each as its own UTF-8 text.
+std::vector<std::string> characters(const std::string& text)
+{
+    std::vector<std::string> result;
+    for (size_t i = 0; i < text.size();) {
+        size_t next = i + 1;
+        while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80)
+            ++next;
+        result.push_back(text.substr(i, next - i));
+        i = next;
+    }
+    return result;
+}
+
+std::vector<uint32_t> rendered(const APX::Font& font, const std::string& text)
+{
+    APX::Picture picture;
+    picture.setSize(48, 48, true);
+    picture.clear(0xFFFFFFFF);
+    font.setBackingScaleFactor(1.0f);
+    font.renderTextMultiline(picture, FND::Rect(0, 0, 48, 48), text, 0xFF000000,
+                             APX::Font::eAlignment(APX::Font::eAlignLeft | APX::Font::eAlignTop), 0);
+    return std::vector<uint32_t>(picture.getPixels(), picture.getPixels() + 48 * 48);
+}
+
+// A font without a glyph draws its missing-glyph box, the same as for an unassigned code point.
+std::string missingGlyphs(const APX::Font& font, const std::string& text)
+{
+    const auto missing = rendered(font, "\xCD\xB8"); // U+0378, unassigned
+    std::string result;
+    for (const std::string& c : characters(text))
+        if (c != " " && rendered(font, c) == missing)
+            result += c;
+    return result;
+}
+
+const std::string* textOf(const WDG::Widget& widget)
+{
+    if (auto label = dynamic_cast<const WDG::Label*>(&widget))
+        return &label->getText();
+    if (auto button = dynamic_cast<const WDG::Button*>(&widget))
+        return &button->getText();
+    if (auto multiline = dynamic_cast<const WDG::MultilineLabel*>(&widget))
+        return &multiline->getText();
+    return nullptr;
+}
+
+void forEachWidget(const WDG::Widget& widget, const std::function<void(const WDG::Widget&)>& visit)
+{
+    visit(widget);
+    for (const auto& child : widget.getChildren())
+        forEachWidget(*child, visit);
+}
+
+// One line per shown text widget that could not be read: no colour, no font, or a font without
+// glyphs for its text. (A hidden widget has not read its style yet; the page that shows it checks it.)
+std::vector<std::string> unreadableTexts(const WDG::Widget& root)
+{
+    std::vector<std::string> faults;
+    forEachWidget(root, [&](const WDG::Widget& widget) {
+        const std::string* text = textOf(widget);
+        if (!text || !HeadlessWizardPane::isVisible(widget))
+            return;
+        const WDG::DrawingCache& cache = WDG::StyleSheetManager::get()->getDrawingCache(widget);
+        const std::string who = widget.getId() + " \"" + *text + "\"";
+        if (cache.getColor(WDG::eRoleForeground, false, 0) == 0)
+            faults.push_back(who + ": no foreground colour");
+        const APX::Font* font = cache.getFont();
+        if (!font || !font->hasCaches()) {
+            faults.push_back(who + ": no font");
+            return;
+        }
+        const std::string missing = missingGlyphs(*font, *text);
+        if (!missing.empty())
+            faults.push_back(who + ": no glyphs for " + missing);
+    });
+    return faults;
+}
+
+// The pages, each reached the way a user gets there, with the longest texts the product shows.
+struct tPage {
+    const char* name;
+    UpdateWizardMainWidget::eWizardState state;
+    std::function<void(FakeUpdateCallbacks&)> script;
+    // Run once the wizard is in its pane.
+    std::function<void(UpdateWizardMainWidget&, HeadlessWizardPane&, FakeUpdateCallbacks&)> act;
+};
+
+void PrintTo(const tPage& page, std::ostream* out)
+{
+    *out << page.name;
+}
+
+void noAction(UpdateWizardMainWidget&, HeadlessWizardPane&, FakeUpdateCallbacks&) {}
+
+// The first installed revision is read by the first page, which clears the labels, the next by the
+// first look at the device.
+void connected(FakeUpdateCallbacks& fake, std::deque<std::string> installed)
+{
+    fake.connectNormal = {true};
+    fake.installed = std::move(installed);
+    fake.serial = "PX3-T3-2026-0004172";
+}
+
+void startUpdate(UpdateWizardMainWidget& wizard, HeadlessWizardPane& pane, FakeUpdateCallbacks&)
+{
+    wizard.onAction();
+    for (int i = 0; i < 6; ++i)
+        pane.tick();
+}
+
+void endUpdate(UpdateWizardMainWidget& wizard, HeadlessWizardPane& pane, FakeUpdateCallbacks& fake, int32_t outcome)
+{
+    startUpdate(wizard, pane, fake);
+    if (!fake.result)
+        return; // never started: the page's state check tells
+    fake.finishWorker(outcome);
+    pane.tick();
+}
+
+const tPage kPages[] = {
+    {"NoDeviceConnected", UpdateWizardMainWidget::eNoDeviceConnected, [](FakeUpdateCallbacks&) {}, noAction},
+    {"NoUpdateAvailable", UpdateWizardMainWidget::eNoUpdateAvailable,
+     [](FakeUpdateCallbacks& fake) { connected(fake, {"1.4.5"}); }, noAction},
+    {"UpdateAvailable", UpdateWizardMainWidget::eUpdateAvailable,
+     [](FakeUpdateCallbacks& fake) { connected(fake, {"1.10.11"}); }, noAction},
+    {"Updating", UpdateWizardMainWidget::eUpdating, [](FakeUpdateCallbacks& fake) { connected(fake, {"1.10.11"}); },
+     startUpdate},
+    {"NoUpdateMode", UpdateWizardMainWidget::eNoUpdateMode,
+     [](FakeUpdateCallbacks& fake) {
+         connected(fake, {"1.10.11"});
+         fake.reset = {false};
+     },
+     [](UpdateWizardMainWidget& wizard, HeadlessWizardPane&, FakeUpdateCallbacks&) { wizard.onAction(); }},
+    {"UpdateSuccessful", UpdateWizardMainWidget::eUpdateSuccessful,
+     [](FakeUpdateCallbacks& fake) { connected(fake, {"1.10.11", "1.10.11", "1.4.5"}); },
+     [](UpdateWizardMainWidget& wizard, HeadlessWizardPane& pane, FakeUpdateCallbacks& fake) {
+         endUpdate(wizard, pane, fake, 1);
+     }},
+    {"UpdateFailed", UpdateWizardMainWidget::eUpdateFailed,
+     [](FakeUpdateCallbacks& fake) { connected(fake, {"1.10.11"}); },
+     [](UpdateWizardMainWidget& wizard, HeadlessWizardPane& pane, FakeUpdateCallbacks& fake) {
+         endUpdate(wizard, pane, fake, -2);
+     }},
+    {"About", UpdateWizardMainWidget::eUpdateAvailable,
+     [](FakeUpdateCallbacks& fake) { connected(fake, {"1.10.11"}); },
+     [](UpdateWizardMainWidget& wizard, HeadlessWizardPane&, FakeUpdateCallbacks&) { wizard.showAbout(); }},
+};
+
+class ShippedSkin : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_toolkit->started()); }
+    void TearDown() override { m_pane.reset(); }
+
+    HeadlessWizardPane& show(const tPage& page)
+    {
+        page.script(m_fake);
+        m_fake.bind(*m_wizard);
+        m_pane = std::make_unique<HeadlessWizardPane>(m_wizard);
+        page.act(*m_wizard, *m_pane, m_fake);
+        m_pane->paintAll();
+        return *m_pane;
+    }
+    static const tPage& page(const std::string& name)
+    {
+        for (const tPage& page : kPages)
+            if (name == page.name)
+                return page;
+        throw std::invalid_argument(name);
+    }
+    uint32_t pixelAt(const char* id, int x, int y)
+    {
+        const WDG::Widget* widget = m_pane->find(id);
+        return m_pane->picture().getPixel(widget->getAbsolutePos().x + x, widget->getAbsolutePos().y + y);
+    }
+
+    std::unique_ptr<ShippedSkinToolkit> m_toolkit =
+        std::make_unique<ShippedSkinToolkit>(ShippedSkinToolkit::eSkinFolder);
+    FakeUpdateCallbacks m_fake;
+    std::shared_ptr<UpdateWizardMainWidget> m_wizard = makeWizard();
+    std::unique_ptr<HeadlessWizardPane> m_pane;
+};
+
+class ShippedSkinPage : public ShippedSkin, public ::testing::WithParamInterface<tPage> {};
+
+TEST_P(ShippedSkinPage, ShowsEveryTextReadableAndWholeWithoutAMessage)
+{
+    const tPage& page = GetParam();
+    HeadlessWizardPane& pane = show(page);
+    ASSERT_EQ(m_wizard->getState(), page.state);
+
+    fs::create_directories(ZQ_SKIN_PAGES_DIR);
+    std::string error;
+    EXPECT_TRUE(pane.savePng(fs::path(ZQ_SKIN_PAGES_DIR) / (std::string(page.name) + ".png"), error)) << error;
+
+    EXPECT_EQ(pane.findClippedTexts(), std::vector<std::string>());
+    EXPECT_EQ(unreadableTexts(*m_wizard), std::vector<std::string>());
+    EXPECT_EQ(m_toolkit->messages(), std::vector<std::string>());
+
+    // The info text wraps to the width the sheet gives the label bar, not to the bar's first breadth.
+    const WDG::Widget& labelBar = *pane.find("FirmwareUpdaterInfoPanelLabelBar");
+    bool found = false;
+    const int width = labelBar.getStyleProperty(zq::symbol(std::string("width")), 0, &found);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(labelBar.getSize().x, width);
+    EXPECT_EQ(pane.find("FirmwareUpdaterInfoPanelLabel")->getSize().x, width);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, ShippedSkinPage, ::testing::ValuesIn(kPages),
+                         [](const ::testing::TestParamInfo<tPage>& info) { return std::string(info.param.name); });
+
+TEST_F(ShippedSkin, InfoSuccessAndErrorPanelsLookDifferent)
+{
+    std::set<uint32_t> looks;
+    for (const char* name : {"NoDeviceConnected", "NoUpdateAvailable", "NoUpdateMode"}) {
+        m_wizard = makeWizard();
+        m_fake = FakeUpdateCallbacks();
+        show(page(name));
+        // Inside the panel, clear of its edge, its icon and its text.
+        looks.insert(pixelAt("FirmwareUpdaterInfoPanel", 8, 4));
+        looks.insert(pixelAt("FirmwareUpdaterInfoPanel", 1, 56));
+    }
+    EXPECT_EQ(looks.size(), 6u);
+}
+
+TEST_F(ShippedSkin, TheWheelTurnsWhileTheUpdateRuns)
+{
+    HeadlessWizardPane& pane = show(page("Updating"));
+    const WDG::Widget& wheel = *pane.find("FirmwareUpdaterSpinningProgressWheel");
+    ASSERT_TRUE(HeadlessWizardPane::isVisible(wheel));
+    EXPECT_FALSE(HeadlessWizardPane::isVisible(*pane.find("FirmwareUpdaterInfoPanelIcon")));
+    const FND::Point at = wheel.getAbsolutePos();
+    const FND::Point size = wheel.getSize();
+    auto frame = [&] {
+        std::vector<uint32_t> pixels;
+        for (int y = at.y; y < at.y + size.y; ++y)
+            for (int x = at.x; x < at.x + size.x; ++x)
+                pixels.push_back(pane.picture().getPixel(x, y));
+        return pixels;
+    };
+    const auto before = frame();
+    pane.tick();
+    pane.tick();
+    EXPECT_NE(frame(), before);
+}
+
+TEST(ShippedSkinFiles, EveryPictureAndFontTheSheetNamesShipsAndIsCompiledIn)
+{
+    const fs::path skin(ZQ_UPDATER_SKIN_DIR);
+    const std::string sheet = readFile(skin / "stylesheets" / ShippedSkinToolkit::kSheetName);
+    ASSERT_FALSE(sheet.empty());
+    registerFirmwareUpdaterSkin();
+
+    std::set<std::string> named{ShippedSkinToolkit::kSheetName};
+    const std::regex url(R"re(url\(\s*"([^"]+)"\s*\))re");
+    for (std::sregex_iterator it(sheet.begin(), sheet.end(), url), end; it != end; ++it)
+        named.insert((*it)[1]);
+    ASSERT_GT(named.size(), 10u);
+    for (const std::string& name : named) {
+        SCOPED_TRACE(name);
+        const char* folder = name == ShippedSkinToolkit::kSheetName ? "stylesheets"
+                             : fs::path(name).extension() == ".ttf" ? "fonts"
+                                                                     : "pictures";
+        const std::string shipped = readFile(skin / folder / name);
+        EXPECT_FALSE(shipped.empty());
+        const auto linked = zq::compiled_resources::resolve_resource_data(zq::symbol(name));
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(linked.data()), linked.size()), shipped);
+    }
+}
+
+TEST_F(ShippedSkin, TheCompiledInSkinLooksLikeTheSkinFolder)
+{
+    const APX::Picture& folder = show(page("UpdateAvailable")).picture();
+    const std::vector<uint32_t> fromFolder(folder.getPixels(), folder.getPixels() + folder.getWidth() * folder.getHeight());
+    m_pane.reset();
+    m_toolkit.reset();
+
+    m_toolkit = std::make_unique<ShippedSkinToolkit>(ShippedSkinToolkit::eCompiledIn);
+    ASSERT_TRUE(m_toolkit->started());
+    m_wizard = makeWizard();
+    m_fake = FakeUpdateCallbacks();
+    const APX::Picture& linked = show(page("UpdateAvailable")).picture();
+    EXPECT_EQ(std::vector<uint32_t>(linked.getPixels(), linked.getPixels() + linked.getWidth() * linked.getHeight()),
+              fromFolder);
+    EXPECT_EQ(m_toolkit->messages(), std::vector<std::string>());
+}
+
+} // namespace
+} // namespace ZQ::TEST
