@@ -174,20 +174,10 @@ class UpdateWizardFlowTest : public TEST::WizardFixture {
 protected:
     WDG::Label& valueLabel(const char* styleName)
     {
-        for (const char* row : {"FirmwareUpdaterNewestFirmwareRevisionValue",
-                                "FirmwareUpdaterInstalledFirmwareRevisionValue", "FirmwareUpdaterSerialNumberValue"})
-            if (std::string(row) == styleName)
-                return *labelStyled(m_wizard.get(), styleName);
-        throw std::runtime_error(styleName);
-    }
-    static WDG::Label* labelStyled(WDG::Widget* widget, const std::string& styleName)
-    {
-        if (widget->getStyle() == styleName)
-            return dynamic_cast<WDG::Label*>(widget);
-        for (const auto& child : widget->getChildren())
-            if (WDG::Label* found = labelStyled(child.get(), styleName))
-                return found;
-        return nullptr;
+        auto* label = dynamic_cast<WDG::Label*>(m_pane->findByStyle(styleName));
+        if (!label)
+            throw std::runtime_error(styleName);
+        return *label;
     }
     std::string attribute(const WDG::Widget& widget, const char* name)
     {

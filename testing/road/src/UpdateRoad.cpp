@@ -1,26 +1,96 @@
 #include "zq/testing/UpdateRoad.h"
 
+#include "zq/app/UpdateWizardMainWidget.h"
+#include "zq/testing/HeadlessWizardPane.h"
+#include "zq/wdg/Button.h"
+#include "zq/wdg/Lib.h"
+
 #include <atomic>
-#include <thread>
+#include <memory>
 
 namespace ZQ::Testing {
 
 namespace {
 
-constexpr HWA2::Clock::Duration kReconnectRetryWait = std::chrono::seconds(5);
+using State = UpdateWizardMainWidget::eWizardState;
 
-struct DeviceReading {
-    HWA2::USBDeviceInfo info;
-    std::string installed;
-    std::string newest;
-    bool updateNeeded = false;
+// The widget toolkit for the wizard's pane, started here unless the caller already did.
+class ToolkitScope {
+public:
+    ToolkitScope() : m_started(!WDG::Lib::isInitialized() && WDG::Lib::init()) {}
+    ~ToolkitScope()
+    {
+        if (m_started)
+            WDG::Lib::deInit();
+    }
+    ToolkitScope(const ToolkitScope&) = delete;
+    ToolkitScope& operator=(const ToolkitScope&) = delete;
+
+private:
+    bool m_started;
 };
 
-DeviceReading read(PX3UpdaterUpgradeLogic& logic)
+// The update logic behind the wizard's five callbacks, each call printed as one line.
+class LoggedLogic {
+public:
+    LoggedLogic(PX3UpdaterUpgradeLogic& logic, const std::function<void(std::string const&)>& print)
+        : m_logic(logic), m_print(print)
+    {
+    }
+
+    void run(UpdateWizardMainWidget& wizard)
+    {
+        m_wizard = &wizard;
+        wizard.run([this] { return connectInNormalMode(); },
+                   [this] { return report("resetIntoUpdateMode", m_logic.resetIntoUpdateMode(), "in update mode", "refused"); },
+                   [this] { return report("connectInUpdateMode", m_logic.connectInUpdateMode(), "connected", "failed"); },
+                   [this](std::atomic<int32_t>& result) {
+                       return report("performUpdate", m_logic.performUpdate(result), "worker started", "refused");
+                   },
+                   [this](HWA2::USBDeviceInfo& info, std::string& installed, std::string& newest, bool& needed) {
+                       m_logic.getDeviceInfo(info, installed, newest, needed);
+                       print("getDeviceInfo: serial " + info.serialNumber + ", installed " + installed + ", newest " +
+                             newest + (needed ? ", update needed" : ", up to date"));
+                   });
+    }
+    // Lines printed until the next call carry "RETRY n: " in front.
+    void setPrefix(std::string prefix) { m_prefix = std::move(prefix); }
+    void print(std::string const& line) const
+    {
+        if (m_print)
+            m_print(m_prefix + line);
+    }
+
+private:
+    bool connectInNormalMode()
+    {
+        const bool connected = m_logic.connectInNormalMode();
+        // After the write the wizard tries twice, 5 s apart.
+        const bool verifying = m_wizard->getState() == State::eUpdating;
+        if (!connected && verifying && !m_waitedForReturn) {
+            m_waitedForReturn = true;
+            print("connectInNormalMode: not back yet, retrying in 5 s");
+            return false;
+        }
+        return report("connectInNormalMode", connected, "connected", "no device");
+    }
+    bool report(const char* name, bool ok, const char* yes, const char* no) const
+    {
+        print(std::string(name) + ": " + (ok ? yes : no));
+        return ok;
+    }
+
+    PX3UpdaterUpgradeLogic& m_logic;
+    const std::function<void(std::string const&)>& m_print;
+    UpdateWizardMainWidget* m_wizard = nullptr;
+    std::string m_prefix;
+    bool m_waitedForReturn = false;
+};
+
+void click(HeadlessWizardPane& pane)
 {
-    DeviceReading reading;
-    logic.getDeviceInfo(reading.info, reading.installed, reading.newest, reading.updateNeeded);
-    return reading;
+    static_cast<WDG::Button*>(pane.find("FirmwareUpdaterButtonAction"))->m_sigClicked.emit(nullptr);
+    pane.repaint();
 }
 
 } // namespace
@@ -44,79 +114,64 @@ std::string UpdateRoadOutcome::text() const
 
 UpdateRoadOutcome runUpdateRoad(PX3UpdaterUpgradeLogic& logic, UpdateRoadOptions const& options)
 {
-    auto print = [&](std::string const& line) {
-        if (options.print)
-            options.print(line);
-    };
-    auto fail = [&](UpdateRoadOutcome outcome, int32_t error) {
-        outcome.kind = UpdateRoadOutcome::Kind::Error;
-        outcome.error = error;
-        return outcome;
-    };
+    ToolkitScope toolkit;
+    auto wizard = std::make_shared<UpdateWizardMainWidget>("Oskara T3", "PX3", "PX3", "Oskara T3 Updater",
+                                                           "OSKARA T3 UPDATER", "", "", "", "", "", "", "");
+    LoggedLogic logged(logic, options.print);
+    logged.run(*wizard);
+    HeadlessWizardPane pane(wizard);
+
     UpdateRoadOutcome outcome;
-
-    bool const connected = logic.connectInNormalMode();
-    print(std::string("connectInNormalMode: ") + (connected ? "connected" : "no device"));
-    if (!connected)
-        return outcome;
-    DeviceReading const before = read(logic);
-    outcome.installedBefore = before.installed;
-    outcome.serial = before.info.serialNumber;
-    print("getDeviceInfo: serial " + before.info.serialNumber + ", installed " + before.installed +
-          ", newest " + before.newest + (before.updateNeeded ? ", update needed" : ", up to date"));
-    if (!before.updateNeeded) {
-        outcome.kind = UpdateRoadOutcome::Kind::NoNewerFirmware;
-        return outcome;
-    }
-
-    bool ready = logic.resetIntoUpdateMode();
-    print(std::string("resetIntoUpdateMode: ") + (ready ? "in update mode" : "refused"));
-    for (unsigned retry = 1; !ready && retry <= options.retries; ++retry) {
-        if (options.beforeRetry)
-            options.beforeRetry(retry);
-        ready = logic.connectInUpdateMode();
-        print(std::string("RETRY ") + std::to_string(retry) + ": connectInUpdateMode " +
-              (ready ? "connected" : "failed"));
-        if (!ready && logic.connectInNormalMode()) {
-            ready = logic.resetIntoUpdateMode();
-            print(std::string("RETRY ") + std::to_string(retry) +
-                  ": connectInNormalMode, resetIntoUpdateMode " + (ready ? "in update mode" : "refused"));
+    outcome.pages = {State::eNoDeviceConnected};
+    auto installed = [&] { return pane.valueText("FirmwareUpdaterInstalledFirmwareRevisionValue"); };
+    unsigned retries = 0;
+    for (;;) {
+        const State state = wizard->getState();
+        if (state != outcome.pages.back()) {
+            outcome.pages.push_back(state);
+            if (state == State::eNoUpdateAvailable || state == State::eUpdateAvailable) {
+                outcome.installedBefore = installed();
+                outcome.serial = pane.valueText("FirmwareUpdaterSerialNumberValue");
+            }
+        }
+        switch (state) {
+        case State::eNoDeviceConnected:
+            return outcome;
+        case State::eNoUpdateAvailable:
+            outcome.kind = UpdateRoadOutcome::Kind::NoNewerFirmware;
+            return outcome;
+        case State::eUpdateAvailable:
+            click(pane);
+            break;
+        case State::eNoUpdateMode:
+            if (retries == options.retries) {
+                outcome.kind = UpdateRoadOutcome::Kind::NotInUpdateMode;
+                return outcome;
+            }
+            ++retries;
+            if (options.beforeRetry)
+                options.beforeRetry(retries);
+            logged.setPrefix("RETRY " + std::to_string(retries) + ": ");
+            click(pane);
+            logged.setPrefix({});
+            break;
+        case State::eUpdating:
+            HWA2::Clock::current().sleepFor(options.pollInterval);
+            pane.tick();
+            if (wizard->getState() != State::eUpdating || wizard->getUpdateResult() != 0)
+                logged.print("worker result: " + std::to_string(wizard->getUpdateResult()));
+            break;
+        case State::eUpdateSuccessful:
+            outcome.kind = UpdateRoadOutcome::Kind::Success;
+            outcome.installedAfter = installed();
+            return outcome;
+        case State::eUpdateFailed:
+            outcome.kind = UpdateRoadOutcome::Kind::Error;
+            outcome.error = wizard->getUpdateResult();
+            outcome.installedAfter = installed();
+            return outcome;
         }
     }
-    if (!ready) {
-        outcome.kind = UpdateRoadOutcome::Kind::NotInUpdateMode;
-        return outcome;
-    }
-
-    std::atomic<int32_t> result{0};
-    if (!logic.performUpdate(result)) {
-        print("performUpdate: refused");
-        return fail(outcome, result.load(std::memory_order_acquire));
-    }
-    print("performUpdate: worker started");
-    int32_t finished = 0;
-    while ((finished = result.load(std::memory_order_acquire)) == 0)
-        std::this_thread::sleep_for(options.pollInterval);
-    print("worker result: " + std::to_string(finished));
-    if (finished < 0)
-        return fail(outcome, finished);
-
-    bool reconnected = logic.connectInNormalMode();
-    if (!reconnected) {
-        print("connectInNormalMode: not back yet, retrying in 5 s");
-        HWA2::Clock::current().sleepFor(kReconnectRetryWait);
-        reconnected = logic.connectInNormalMode();
-    }
-    print(std::string("connectInNormalMode: ") + (reconnected ? "connected" : "no device"));
-    if (!reconnected)
-        return fail(outcome, 1);
-    DeviceReading const after = read(logic);
-    outcome.installedAfter = after.installed;
-    print("getDeviceInfo: serial " + after.info.serialNumber + ", installed " + after.installed);
-    if (after.installed != after.newest)
-        return fail(outcome, 1);
-    outcome.kind = UpdateRoadOutcome::Kind::Success;
-    return outcome;
 }
 
 } // namespace ZQ::Testing

@@ -190,7 +190,7 @@ TEST_P(UpdateRoad, EndsInItsOutcome)
     }
     if (c.retry == Retry::PowerCycle) {
         EXPECT_NE(steps.find("resetIntoUpdateMode: refused"), std::string::npos);
-        EXPECT_NE(steps.find("RETRY 1: connectInUpdateMode connected"), std::string::npos);
+        EXPECT_NE(steps.find("RETRY 1: connectInUpdateMode: connected"), std::string::npos);
         EXPECT_EQ(device->report().count(Kind::DfuDnload), 0u);
     }
     if (outcome.kind == UpdateRoadOutcome::Kind::NoNewerFirmware ||

@@ -99,6 +99,16 @@ void forEachWidget(const WDG::Widget& widget, const std::function<void(const WDG
         forEachWidget(*child, visit);
 }
 
+WDG::Widget* findFirst(const WDG::Widget& root, const std::function<bool(const WDG::Widget&)>& wanted)
+{
+    WDG::Widget* found = nullptr;
+    forEachWidget(root, [&](const WDG::Widget& widget) {
+        if (!found && wanted(widget))
+            found = const_cast<WDG::Widget*>(&widget);
+    });
+    return found;
+}
+
 } // namespace
 
 HeadlessWizardPane::HeadlessWizardPane(std::shared_ptr<UpdateWizardMainWidget> wizard, Point size)
@@ -171,12 +181,18 @@ std::vector<std::string> HeadlessWizardPane::findClippedTexts() const
 
 WDG::Widget* HeadlessWizardPane::find(const std::string& id) const
 {
-    WDG::Widget* found = nullptr;
-    forEachWidget(*m_wizard, [&](const WDG::Widget& widget) {
-        if (!found && widget.getId() == id)
-            found = const_cast<WDG::Widget*>(&widget);
-    });
-    return found;
+    return findFirst(*m_wizard, [&](const WDG::Widget& widget) { return widget.getId() == id; });
+}
+
+WDG::Widget* HeadlessWizardPane::findByStyle(const std::string& styleName) const
+{
+    return findFirst(*m_wizard, [&](const WDG::Widget& widget) { return widget.getStyle() == styleName; });
+}
+
+std::string HeadlessWizardPane::valueText(const std::string& styleName) const
+{
+    const auto* label = dynamic_cast<const WDG::Label*>(findByStyle(styleName));
+    return label ? label->getText() : std::string();
 }
 
 bool HeadlessWizardPane::isVisible(const WDG::Widget& widget)

@@ -1,6 +1,7 @@
 #pragma once
-// The wizard's road through an update, without a window: connect, read, reset into update mode (with
-// the RETRY path after a refused reset), write, poll the worker's result, reconnect and verify.
+// The wizard's road through an update, without a window: the product's wizard in a headless pane on
+// the update logic, its buttons clicked the way a user would (UPDATE, RETRY after a power cycle) and
+// its timer ticked by the pane until it reaches a final page.
 
 #include "zq/app/PX3UpdaterUpgradeLogic.h"
 #include "zq/hwa2/Clock.h"
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace ZQ::Testing {
 
@@ -19,6 +21,8 @@ struct UpdateRoadOutcome {
     std::string installedBefore;
     std::string installedAfter;
     std::string serial;
+    // The wizard states in the order the pages were shown.
+    std::vector<int32_t> pages;
 
     // "success", "no device", "no newer firmware", "not in update mode" or "error N".
     std::string text() const;
@@ -31,7 +35,7 @@ struct UpdateRoadOptions {
     std::function<void(unsigned retry)> beforeRetry;
     // Receives one line per step.
     std::function<void(std::string const& line)> print;
-    // How often the wizard looks at the worker's result (one widget timer tick).
+    // The time between two pane ticks, waited on the update clock.
     HWA2::Clock::Duration pollInterval = std::chrono::milliseconds(40);
 };
 

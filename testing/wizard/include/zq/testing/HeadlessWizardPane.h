@@ -47,8 +47,11 @@ public:
     // One line per shown text widget whose text does not fit it or that an ancestor crops:
     // "<id>: <what>".
     std::vector<std::string> findClippedTexts() const;
-    // The first widget with the id in tree order; null when none.
+    // The first widget with the id (or the style name) in tree order; null when none.
     WDG::Widget* find(const std::string& id) const;
+    WDG::Widget* findByStyle(const std::string& styleName) const;
+    // The text of the revision row's value label with that style name.
+    std::string valueText(const std::string& styleName) const;
     // Active with all its ancestors, and not cropped away entirely.
     static bool isVisible(const WDG::Widget& widget);
     static int64_t area(const FND::Region& region);
