@@ -90,6 +90,10 @@ public:
         if (m_info) {
             png_set_read_fn(m_png, &stream, PNGReadHelper);
             png_set_user_limits(m_png, Picture::kMaxImageSide, Picture::kMaxImageSide);
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+            // Nearly every mutated chunk fails its CRC; reading on lets the fuzzer reach the decoder.
+            png_set_crc_action(m_png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+#endif
         }
     }
     ~PNGReader() { png_destroy_read_struct(&m_png, m_info ? &m_info : nullptr, nullptr); }

@@ -2,7 +2,7 @@
 // device, and our whole update road against its floor: the waits it must make plus the device's poll times.
 // Runs under umockdev-wrapper (target bench_update_road).
 
-#include "zq/fw/OskaraT3Placeholder.h"
+#include "zq/fw/OskaraT3BuiltIn.h"
 #include "zq/hwa2/DFUDevice.h"
 #include "zq/hwa2/TargetDeviceIds.h"
 #include "zq/hwa2/USBDeviceFactory.h"
@@ -169,7 +169,7 @@ int main()
 {
     try {
         EmulatedBus& bus = EmulatedBus::shared();
-        std::vector<unsigned char> const image = ZQ::FW::makeOskaraT3Placeholder();
+        std::vector<unsigned char> const image = ZQ::FW::builtInOskaraT3Image();
         char directory[] = "/tmp/update-road-XXXXXX";
         if (!mkdtemp(directory))
             throw std::runtime_error("no temporary directory");

@@ -1,6 +1,6 @@
 #include "zq/testing/T3DeviceSettings.h"
 
-#include "zq/fw/OskaraT3Placeholder.h"
+#include "zq/fw/OskaraT3BuiltIn.h"
 #include "zq/hwa2/TargetDeviceIds.h"
 
 namespace ZQ {
@@ -14,7 +14,7 @@ char const* deviceModeName(DeviceMode mode)
 T3DeviceSettings::T3DeviceSettings()
     : vendorId(HWA2::TargetDeviceIds::kVendorId),
       applicationProductId(HWA2::TargetDeviceIds::kOskaraT3ProductId),
-      expectedImage(FW::makeOskaraT3Placeholder())
+      expectedImage(FW::builtInOskaraT3Image())
 {
     applicationFunctional.bmAttributes |= DfuFunctional::willDetach;
 }

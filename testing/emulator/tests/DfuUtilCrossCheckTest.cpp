@@ -3,7 +3,7 @@
 // this process sees re-enumeration.
 #include "zq/testing/EmulatedBus.h"
 
-#include "zq/fw/OskaraT3Placeholder.h"
+#include "zq/fw/OskaraT3BuiltIn.h"
 #include "zq/hwa2/TargetDeviceIds.h"
 
 #include <glib.h>
@@ -72,7 +72,7 @@ protected:
         gchar* dir = g_dir_make_tmp("t3-dfu-util-XXXXXX", nullptr);
         s_dir = dir;
         g_free(dir);
-        s_image = ZQ::FW::makeOskaraT3Placeholder();
+        s_image = ZQ::FW::builtInOskaraT3Image();
         std::ofstream(s_dir + "/image.dfu", std::ios::binary)
             .write(reinterpret_cast<char const*>(s_image.data()),
                    static_cast<std::streamsize>(s_image.size()));

@@ -2,7 +2,7 @@
 // switches, the commit rule and the injected faults.
 #include "zq/testing/T3DeviceModel.h"
 
-#include "zq/fw/OskaraT3Placeholder.h"
+#include "zq/fw/OskaraT3BuiltIn.h"
 
 #include <gtest/gtest.h>
 
@@ -98,7 +98,7 @@ protected:
 
     T3DeviceModel::TimePoint m_now{};
     std::unique_ptr<T3DeviceModel> m_model;
-    std::vector<unsigned char> const m_image = ZQ::FW::makeOskaraT3Placeholder();
+    std::vector<unsigned char> const m_image = ZQ::FW::builtInOskaraT3Image();
 };
 
 TEST_F(T3DeviceModelTest, ApplicationModeDescribesTheDeviceAndItsRunTimeInterface)

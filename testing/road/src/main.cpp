@@ -3,6 +3,7 @@
 // Exit status: 0 the device was updated and verified at the offered revision; 1 error N;
 // 2 no newer firmware; 3 not in update mode; 4 no device; 64 bad arguments.
 
+#include "zq/fw/OskaraT3BuiltIn.h"
 #include "zq/testing/UpdateRoad.h"
 
 #include <cstdio>
@@ -51,6 +52,8 @@ int exitStatus(ZQ::Testing::UpdateRoadOutcome::Kind kind)
 
 int main(int argc, char** argv)
 {
+    if (ZQ::FW::isOskaraT3StandIn())
+        std::fprintf(stderr, "%s\n", ZQ::FW::oskaraT3StandInNotice);
     ZQ::Testing::UpdateRoadOptions options;
     unsigned retryWait = 10;
     for (int i = 1; i < argc; ++i) {

@@ -4,7 +4,7 @@
 
 #include "VirtualClock.h"
 
-#include "zq/fw/OskaraT3Placeholder.h"
+#include "zq/fw/OskaraT3BuiltIn.h"
 #include "zq/hwa2/DFUDevice.h"
 #include "zq/hwa2/TargetDeviceIds.h"
 #include "zq/hwa2/USBDeviceFactory.h"
@@ -39,7 +39,7 @@ TEST(ManifestationScan, FindsTheResetDeviceAtEachTenSecondStepUntilTheDetachTime
         bool result;
         size_t sleeps;
     } const cases[] = {{1, true, 1}, {3, true, 3}, {4, false, 4}};
-    std::vector<unsigned char> const image = ZQ::FW::makeOskaraT3Placeholder();
+    std::vector<unsigned char> const image = ZQ::FW::builtInOskaraT3Image();
     for (Case const& c : cases) {
         SCOPED_TRACE(c.backAtSleep);
         T3DeviceSettings settings;

@@ -60,7 +60,7 @@ struct T3DeviceSettings {
     unsigned returnReenumerateMs = 300;       // off the bus before arriving back in application mode
     unsigned selfResetAfterManifestMs = 4000; // not tolerant: reboots by itself from dfuMANIFEST-WAIT-RESET
 
-    // The image whose exact arrival commits revisionAfter; the built-in placeholder by default.
+    // The image whose exact arrival commits revisionAfter; by default the one the program carries.
     std::vector<unsigned char> expectedImage;
     // What UPLOAD reads before anything was installed.
     std::vector<unsigned char> installedImage;
