@@ -5,6 +5,8 @@
 #include "zq/apx/Application.h"
 #include "zq/apx/EventCodes.h"
 
+#include "TestModule.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -75,11 +77,7 @@ public:
     std::vector<size_t> changes; // the number of displays each event saw
 };
 
-class Module : public AppModule {
-public:
-    bool init() override { return true; }
-    void deInit(bool) override {}
-};
+const Rect kMain(0, 0, 1440, 900);
 
 class DisplayManagerTest : public ::testing::Test {
 protected:
@@ -95,11 +93,20 @@ protected:
         DETAIL::installDisplayPlatform(std::move(m_previous));
     }
 
+    // One screen, the display manager started by the application's init.
+    CountingApp& startWithApplication()
+    {
+        m_platform->m_screens = {{kMain, kMain, 1.0}};
+        auto* app = new CountingApp;
+        EXPECT_TRUE(m_module.attachApplication(app));
+        EXPECT_TRUE(DisplayManager::s_bInited);
+        return *app;
+    }
+
+    TEST::TestModule m_module;
     FakeDisplayPlatform* m_platform;
     std::unique_ptr<DETAIL::DisplayPlatform> m_previous;
 };
-
-const Rect kMain(0, 0, 1440, 900);
 
 TEST_F(DisplayManagerTest, ScanListsSortsAndBoundsTheScreens)
 {
@@ -149,11 +156,7 @@ TEST_F(DisplayManagerTest, ScreensScaledAwayFromOneAreHighResolution)
 
 TEST_F(DisplayManagerTest, EachChangeRescansOneSecondLaterAndTellsTheApplication)
 {
-    Module module;
-    auto* app = new CountingApp;
-    ASSERT_TRUE(module.attachApplication(app));
-    m_platform->m_screens = {{kMain, kMain, 1.0}};
-    ASSERT_TRUE(DisplayManager::init());
+    CountingApp& app = startWithApplication();
 
     m_platform->change();
     m_platform->advance(std::chrono::milliseconds(400));
@@ -161,21 +164,17 @@ TEST_F(DisplayManagerTest, EachChangeRescansOneSecondLaterAndTellsTheApplication
     m_platform->change();
     m_platform->change();
     m_platform->advance(std::chrono::milliseconds(599));
-    EXPECT_EQ(std::vector<size_t>{}, app->changes);
+    EXPECT_EQ(std::vector<size_t>{}, app.changes);
     m_platform->advance(std::chrono::milliseconds(1));
-    EXPECT_EQ(std::vector<size_t>{2}, app->changes);
+    EXPECT_EQ(std::vector<size_t>{2}, app.changes);
     m_platform->advance(std::chrono::milliseconds(400));
-    EXPECT_EQ((std::vector<size_t>{2, 2, 2}), app->changes);
+    EXPECT_EQ((std::vector<size_t>{2, 2, 2}), app.changes);
     EXPECT_EQ(0u, m_platform->pendingTimers());
 }
 
 TEST_F(DisplayManagerTest, DeInitCancelsPendingRescansAndStopsWatching)
 {
-    Module module;
-    auto* app = new CountingApp;
-    ASSERT_TRUE(module.attachApplication(app));
-    m_platform->m_screens = {{kMain, kMain, 1.0}};
-    ASSERT_TRUE(DisplayManager::init());
+    CountingApp& app = startWithApplication();
     m_platform->change();
     m_platform->change();
     DisplayManager::deInit();
@@ -183,13 +182,13 @@ TEST_F(DisplayManagerTest, DeInitCancelsPendingRescansAndStopsWatching)
     EXPECT_EQ(0u, m_platform->pendingTimers());
     m_platform->change();
     m_platform->advance(std::chrono::seconds(5));
-    EXPECT_EQ(std::vector<size_t>{}, app->changes);
+    EXPECT_EQ(std::vector<size_t>{}, app.changes);
 
     // A later start watches again.
     ASSERT_TRUE(DisplayManager::init());
     m_platform->change();
     m_platform->advance(std::chrono::seconds(1));
-    EXPECT_EQ(std::vector<size_t>{1}, app->changes);
+    EXPECT_EQ(std::vector<size_t>{1}, app.changes);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "zq/apx/Application.h"
 
 #include "Application/ImplApplication.h"
+#include "Menu/CocoaMenu.h"
+#include "Menu/PlatformMenuBar.h"
 #include "zq/apx/AppModule.h"
 #include "zq/apx/DisplayManager.h"
 #include "zq/apx/EventCodes.h"
@@ -23,7 +25,16 @@ Application::Application()
 {
 }
 
-Application::~Application() = default;
+Application::~Application()
+{
+    // Menus may outlive the application; none may deliver to it once it is gone.
+    if (const std::shared_ptr<COCOA::Menu>& menu = m_menuBar.getPlatformMenu()) {
+        if (menu->getAPXEventTarget() == this)
+            menu->setAPXEventTarget(nullptr);
+        if (COCOA::getMainMenu() == menu)
+            COCOA::setMainMenu(nullptr);
+    }
+}
 
 bool Application::init()
 {
@@ -91,6 +102,15 @@ Application* Application::getApplication()
 {
     AppModule* module = AppModule::getCurrentModule();
     return module ? dynamic_cast<Application*>(module->getApplication()) : nullptr;
+}
+
+void Application::setMenu(const HMenuBar& bar)
+{
+    m_menuBar = bar;
+    if (m_menuBar.getPlatformMenu())
+        COCOA::setMainMenu(m_menuBar.getPlatformMenu());
+    for (const auto& [key, command] : HMenu::s_mapCommandShortcuts)
+        m_accelerators.add(key, command);
 }
 
 void Application::addWindow(Window* window)

@@ -6,6 +6,7 @@
 #include "zq/apx/AcceleratorManager.h"
 #include "zq/apx/EventTarget.h"
 #include "zq/apx/EventTimerManager.h"
+#include "zq/apx/HMenuBar.h"
 #include "zq/apx/IApplication.h"
 #include "zq/apx/PowerManager.h"
 
@@ -70,6 +71,10 @@ public:
 
     // The application attached to the current module; null without either.
     static Application* getApplication();
+    // Installs the bar as the menu of every window, present and future, and copies the menus' key
+    // shortcuts into the accelerator table.
+    void setMenu(const HMenuBar& bar);
+    const HMenuBar& getMenuBar() const { return m_menuBar; }
 
     void setApplicationTitle(const char* title) { m_strTitle = title ? title : ""; }
     const std::string& getApplicationTitle() const { return m_strTitle; }
@@ -90,6 +95,7 @@ public:
 
 private:
     PowerManager m_powerWatcher;
+    HMenuBar m_menuBar;
     AcceleratorManager m_accelerators;
     EventTimerManager m_timerManager;
     std::unique_ptr<DETAIL::ImplApplication> m_pImpl;
