@@ -312,13 +312,15 @@ TEST_F(WindowGuiTest, UnderAWindowManagerTheFrameSurroundsTheContentAtTheRequest
     open(data);
     Rect frame;
     Rect content;
-    ASSERT_TRUE(XTestDriver::spinUntil([&] {
-        m_window.getImpl()->getRect(frame, false);
-        m_window.getImpl()->getRect(content, true);
-        return frame.top < content.top && frame.left == 200 && frame.top == 150;
-    })) << frame.left
-        << "," << frame.top << "," << frame.right << "," << frame.bottom << " content " << content.left << ","
-        << content.top << "," << content.right << "," << content.bottom;
+    ASSERT_TRUE(XTestDriver::spinUntil(
+        [&] {
+            m_window.getImpl()->getRect(frame, false);
+            m_window.getImpl()->getRect(content, true);
+            return frame.top < content.top && frame.left == 200 && frame.top == 150;
+        },
+        5000))
+        << frame.left << "," << frame.top << "," << frame.right << "," << frame.bottom << " content "
+        << content.left << "," << content.top << "," << content.right << "," << content.bottom;
     EXPECT_EQ(frame.left, 200);
     EXPECT_EQ(frame.top, 150);
     EXPECT_EQ(content.right - content.left, 627);

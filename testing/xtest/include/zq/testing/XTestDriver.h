@@ -64,7 +64,7 @@ public:
     WindowManagerSession(const WindowManagerSession&) = delete;
     WindowManagerSession& operator=(const WindowManagerSession&) = delete;
 
-    // openbox runs and has taken the screen (_NET_SUPPORTING_WM_CHECK is set).
+    // openbox runs and manages windows.
     bool isRunning() const { return m_running; }
 
 private:
