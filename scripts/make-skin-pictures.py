@@ -47,6 +47,13 @@ def rounded(draw, box, radius, fill=None, outline=None, width=1):
                            fill=fill, outline=outline, width=s(width))
 
 
+def composite(img, draw_shapes):
+    """Draws translucent shapes over img; ImageDraw alone would replace the pixels under them."""
+    layer = canvas(img.size[0] // SS, img.size[1] // SS)
+    draw_shapes(ImageDraw.Draw(layer))
+    return Image.alpha_composite(img, layer)
+
+
 def vertical_gradient(w, h, top, bottom):
     grad = Image.new("RGBA", (w * SS, h * SS))
     px = grad.load()
@@ -164,15 +171,20 @@ def device():
     body_box = (6, 4, w - 6, h - 8)
     body = masked(vertical_gradient(w, h, (72, 82, 96), (38, 44, 53)), w, h, body_box, 9)
     img = Image.alpha_composite(img, body)
+    img = composite(img, lambda d: rounded(d, (8, 5, w - 8, 9), 3, fill=(255, 255, 255, 30)))
     d = ImageDraw.Draw(img)
     rounded(d, body_box, 9, outline=(24, 29, 36, 255), width=1)
-    rounded(d, (7, 5, w - 7, 10), 4, fill=(255, 255, 255, 34))
 
     # Display with two lines of readout.
     rounded(d, (16, 15, 66, 41), 3, fill=(14, 34, 42, 255), outline=(10, 18, 24, 255), width=1)
-    rounded(d, (21, 21, 51, 24.5), 1.5, fill=(94, 234, 212, 255))
-    rounded(d, (21, 29, 41, 31.5), 1.2, fill=(94, 234, 212, 150))
-    rounded(d, (44, 29, 60, 31.5), 1.2, fill=(94, 234, 212, 90))
+
+    def readout(d):
+        rounded(d, (21, 21, 51, 24.5), 1.5, fill=(94, 234, 212, 255))
+        rounded(d, (21, 29, 41, 31.5), 1.2, fill=(94, 234, 212, 150))
+        rounded(d, (44, 29, 60, 31.5), 1.2, fill=(94, 234, 212, 90))
+
+    img = composite(img, readout)
+    d = ImageDraw.Draw(img)
     # Two small keys under the display.
     for x in (16, 30, 44):
         rounded(d, (x, 48, x + 10, 55), 2, fill=(92, 103, 117, 255), outline=(28, 33, 40, 255))

@@ -149,7 +149,7 @@ bool PX3UpdaterUpgradeLogic::isUpdateRunning()
     return !m_worker.try_join_until(boost::chrono::steady_clock::now() + kJoinWait);
 }
 
-void PX3UpdaterUpgradeLogic::createDebugWindow(WDG::Window<APX::StandaloneWindow>*) {}
+void PX3UpdaterUpgradeLogic::createDebugWindow(DebugWindow*) {}
 
 void PX3UpdaterUpgradeLogic::applicationCloseRequest()
 {

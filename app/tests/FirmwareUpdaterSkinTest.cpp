@@ -7,14 +7,13 @@
 #include "support/ShippedSkinToolkit.h"
 #include "support/WizardFixture.h"
 
+#include "zq/apx/EventCodes.h"
+#include "zq/apx/EventRecords.h"
 #include "zq/apx/Font.h"
 #include "zq/apx/Picture.h"
 #include "zq/fnd/CompiledResources.h"
 #include "zq/testing/HeadlessWizardPane.h"
-#include "zq/wdg/Button.h"
 #include "zq/wdg/DrawingCache.h"
-#include "zq/wdg/Label.h"
-#include "zq/wdg/MultilineLabel.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +25,6 @@
 #include <ostream>
 #include <regex>
 #include <set>
-#include <sstream>
 
 namespace ZQ::TEST {
 namespace {
@@ -76,31 +74,13 @@ std::string missingGlyphs(const APX::Font& font, const std::string& text)
     return result;
 }
 
-const std::string* textOf(const WDG::Widget& widget)
-{
-    if (auto label = dynamic_cast<const WDG::Label*>(&widget))
-        return &label->getText();
-    if (auto button = dynamic_cast<const WDG::Button*>(&widget))
-        return &button->getText();
-    if (auto multiline = dynamic_cast<const WDG::MultilineLabel*>(&widget))
-        return &multiline->getText();
-    return nullptr;
-}
-
-void forEachWidget(const WDG::Widget& widget, const std::function<void(const WDG::Widget&)>& visit)
-{
-    visit(widget);
-    for (const auto& child : widget.getChildren())
-        forEachWidget(*child, visit);
-}
-
 // One line per shown text widget that could not be read: no colour, no font, or a font without
 // glyphs for its text. (A hidden widget has not read its style yet; the page that shows it checks it.)
-std::vector<std::string> unreadableTexts(const WDG::Widget& root)
+std::vector<std::string> unreadableTexts(const HeadlessWizardPane& pane)
 {
     std::vector<std::string> faults;
-    forEachWidget(root, [&](const WDG::Widget& widget) {
-        const std::string* text = textOf(widget);
+    pane.forEach([&](const WDG::Widget& widget) {
+        const std::string* text = HeadlessWizardPane::textOf(widget);
         if (!text || !HeadlessWizardPane::isVisible(widget))
             return;
         const WDG::DrawingCache& cache = WDG::StyleSheetManager::get()->getDrawingCache(widget);
@@ -126,6 +106,7 @@ struct tPage {
     std::function<void(FakeUpdateCallbacks&)> script;
     // Run once the wizard is in its pane.
     std::function<void(UpdateWizardMainWidget&, HeadlessWizardPane&, FakeUpdateCallbacks&)> act;
+    const char* title = "OSKARA T3 UPDATER";
 };
 
 void PrintTo(const tPage& page, std::ostream* out)
@@ -149,6 +130,11 @@ void startUpdate(UpdateWizardMainWidget& wizard, HeadlessWizardPane& pane, FakeU
     wizard.onAction();
     for (int i = 0; i < 6; ++i)
         pane.tick();
+}
+
+void showAbout(UpdateWizardMainWidget& wizard, HeadlessWizardPane&, FakeUpdateCallbacks&)
+{
+    wizard.showAbout();
 }
 
 void endUpdate(UpdateWizardMainWidget& wizard, HeadlessWizardPane& pane, FakeUpdateCallbacks& fake, int32_t outcome)
@@ -185,8 +171,10 @@ const tPage kPages[] = {
          endUpdate(wizard, pane, fake, -2);
      }},
     {"About", UpdateWizardMainWidget::eUpdateAvailable,
-     [](FakeUpdateCallbacks& fake) { connected(fake, {"1.10.11"}); },
-     [](UpdateWizardMainWidget& wizard, HeadlessWizardPane&, FakeUpdateCallbacks&) { wizard.showAbout(); }},
+     [](FakeUpdateCallbacks& fake) { connected(fake, {"1.10.11"}); }, showAbout},
+    {"AboutWithALongTitle", UpdateWizardMainWidget::eUpdateAvailable,
+     [](FakeUpdateCallbacks& fake) { connected(fake, {"1.10.11"}); }, showAbout,
+     "OSKARA T3 FIRMWARE UPDATER FOR THE T3 FAMILY"},
 };
 
 class ShippedSkin : public ::testing::Test {
@@ -194,8 +182,11 @@ protected:
     void SetUp() override { ASSERT_TRUE(m_toolkit->started()); }
     void TearDown() override { m_pane.reset(); }
 
+    // A new wizard on new callbacks, on the page.
     HeadlessWizardPane& show(const tPage& page)
     {
+        m_fake = FakeUpdateCallbacks();
+        m_wizard = makeWizard(page.title);
         page.script(m_fake);
         m_fake.bind(*m_wizard);
         m_pane = std::make_unique<HeadlessWizardPane>(m_wizard);
@@ -216,10 +207,31 @@ protected:
         return m_pane->picture().getPixel(widget->getAbsolutePos().x + x, widget->getAbsolutePos().y + y);
     }
 
+    FND::Point pointAt(const char* id, int x, int y)
+    {
+        const FND::Point& at = m_pane->find(id)->getAbsolutePos();
+        return FND::Point(at.x + x, at.y + y);
+    }
+    void move(FND::Point to)
+    {
+        APX::MouseEventData event;
+        event.position = to;
+        m_pane->pane().onEvent(APX::eEventMouseMove, &event);
+        m_pane->repaint();
+    }
+    void button(FND::Point at, APX::eMouseButtonState state)
+    {
+        APX::MouseButtonEventData event;
+        event.position = at;
+        event.state = state;
+        m_pane->pane().onEvent(APX::eEventMouseButton, &event);
+        m_pane->repaint();
+    }
+
     std::unique_ptr<ShippedSkinToolkit> m_toolkit =
         std::make_unique<ShippedSkinToolkit>(ShippedSkinToolkit::eSkinFolder);
     FakeUpdateCallbacks m_fake;
-    std::shared_ptr<UpdateWizardMainWidget> m_wizard = makeWizard();
+    std::shared_ptr<UpdateWizardMainWidget> m_wizard;
     std::unique_ptr<HeadlessWizardPane> m_pane;
 };
 
@@ -236,7 +248,7 @@ TEST_P(ShippedSkinPage, ShowsEveryTextReadableAndWholeWithoutAMessage)
     EXPECT_TRUE(pane.savePng(fs::path(ZQ_SKIN_PAGES_DIR) / (std::string(page.name) + ".png"), error)) << error;
 
     EXPECT_EQ(pane.findClippedTexts(), std::vector<std::string>());
-    EXPECT_EQ(unreadableTexts(*m_wizard), std::vector<std::string>());
+    EXPECT_EQ(unreadableTexts(pane), std::vector<std::string>());
     EXPECT_EQ(m_toolkit->messages(), std::vector<std::string>());
 
     // The info text wraps to the width the sheet gives the label bar, not to the bar's first breadth.
@@ -255,14 +267,50 @@ TEST_F(ShippedSkin, InfoSuccessAndErrorPanelsLookDifferent)
 {
     std::set<uint32_t> looks;
     for (const char* name : {"NoDeviceConnected", "NoUpdateAvailable", "NoUpdateMode"}) {
-        m_wizard = makeWizard();
-        m_fake = FakeUpdateCallbacks();
         show(page(name));
         // Inside the panel, clear of its edge, its icon and its text.
         looks.insert(pixelAt("FirmwareUpdaterInfoPanel", 8, 4));
         looks.insert(pixelAt("FirmwareUpdaterInfoPanel", 1, 56));
     }
     EXPECT_EQ(looks.size(), 6u);
+}
+
+// Idle, under the pointer and pressed, for the filled button, the outlined one and About; the veil
+// is a button too, but keeps its look whatever the pointer does.
+TEST_F(ShippedSkin, TheWizardButtonsAnswerThePointerAndTheAboutVeilDoesNot)
+{
+    show(page("UpdateAvailable"));
+    const struct {
+        const char* id;
+        FND::Point fill; // inside the button, clear of its text and border
+    } buttons[] = {
+        {"FirmwareUpdaterButtonAction", FND::Point(5, 17)},
+        {"FirmwareUpdaterButtonQuit", FND::Point(5, 17)},
+        {"FirmwareUpdaterTitlePanelAbout", FND::Point(6, 13)},
+    };
+    for (const auto& b : buttons) {
+        SCOPED_TRACE(b.id);
+        const FND::Point inside = pointAt(b.id, b.fill.x, b.fill.y);
+        const FND::Point middle = pointAt(b.id, m_pane->find(b.id)->getSize().x / 2, b.fill.y);
+        std::set<uint32_t> looks{m_pane->picture().getPixel(inside.x, inside.y)};
+        move(middle);
+        looks.insert(m_pane->picture().getPixel(inside.x, inside.y));
+        button(middle, APX::eMouseButtonPressed);
+        looks.insert(m_pane->picture().getPixel(inside.x, inside.y));
+        EXPECT_EQ(looks.size(), 3u);
+        // Released away from the button, so it clicks nothing.
+        move(FND::Point(2, 100));
+        button(FND::Point(2, 100), APX::eMouseButtonReleased);
+    }
+
+    m_wizard->showAbout();
+    m_pane->repaint();
+    const FND::Point veil(20, 20);
+    const uint32_t idle = m_pane->picture().getPixel(veil.x, veil.y);
+    move(veil);
+    EXPECT_EQ(m_pane->picture().getPixel(veil.x, veil.y), idle);
+    button(veil, APX::eMouseButtonPressed);
+    EXPECT_EQ(m_pane->picture().getPixel(veil.x, veil.y), idle);
 }
 
 TEST_F(ShippedSkin, TheWheelTurnsWhileTheUpdateRuns)
@@ -319,8 +367,6 @@ TEST_F(ShippedSkin, TheCompiledInSkinLooksLikeTheSkinFolder)
 
     m_toolkit = std::make_unique<ShippedSkinToolkit>(ShippedSkinToolkit::eCompiledIn);
     ASSERT_TRUE(m_toolkit->started());
-    m_wizard = makeWizard();
-    m_fake = FakeUpdateCallbacks();
     const APX::Picture& linked = show(page("UpdateAvailable")).picture();
     EXPECT_EQ(std::vector<uint32_t>(linked.getPixels(), linked.getPixels() + linked.getWidth() * linked.getHeight()),
               fromFolder);

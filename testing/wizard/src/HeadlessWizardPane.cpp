@@ -17,8 +17,7 @@ using FND::Rect;
 
 namespace {
 
-// Active up to the root: the parent-active flag of a widget under an inactive ancestor that was
-// never laid out still holds its initial value.
+// Active up to the root: the flags a widget keeps of its parent lag behind until the next layout.
 bool isShown(const WDG::Widget& widget)
 {
     for (const WDG::Widget* w = &widget; w; w = w->getParent())
@@ -83,13 +82,8 @@ std::string textFault(const WDG::Widget& widget)
 
 bool hasText(const WDG::Widget& widget)
 {
-    if (auto label = dynamic_cast<const WDG::Label*>(&widget))
-        return !label->getText().empty();
-    if (auto button = dynamic_cast<const WDG::Button*>(&widget))
-        return !button->getText().empty();
-    if (auto multiline = dynamic_cast<const WDG::MultilineLabel*>(&widget))
-        return !multiline->getText().empty();
-    return false;
+    const std::string* text = HeadlessWizardPane::textOf(widget);
+    return text && !text->empty();
 }
 
 void forEachWidget(const WDG::Widget& widget, const std::function<void(const WDG::Widget&)>& visit)
@@ -193,6 +187,22 @@ std::string HeadlessWizardPane::valueText(const std::string& styleName) const
 {
     const auto* label = dynamic_cast<const WDG::Label*>(findByStyle(styleName));
     return label ? label->getText() : std::string();
+}
+
+const std::string* HeadlessWizardPane::textOf(const WDG::Widget& widget)
+{
+    if (auto label = dynamic_cast<const WDG::Label*>(&widget))
+        return &label->getText();
+    if (auto button = dynamic_cast<const WDG::Button*>(&widget))
+        return &button->getText();
+    if (auto multiline = dynamic_cast<const WDG::MultilineLabel*>(&widget))
+        return &multiline->getText();
+    return nullptr;
+}
+
+void HeadlessWizardPane::forEach(const std::function<void(const WDG::Widget&)>& visit) const
+{
+    forEachWidget(*m_wizard, visit);
 }
 
 bool HeadlessWizardPane::isVisible(const WDG::Widget& widget)

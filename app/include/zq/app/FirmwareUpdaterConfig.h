@@ -2,6 +2,7 @@
 // The updater's fixed texts and the callbacks through which the application and the wizard reach
 // the update logic; the only path from the user interface to the device.
 
+#include "zq/app/DebugWindow.h"
 #include "zq/hwa2/USBDeviceInfo.h"
 
 #include <boost/function.hpp>
@@ -13,13 +14,6 @@
 
 namespace ZQ {
 
-namespace APX {
-class StandaloneWindow;
-}
-namespace WDG {
-template <typename Base> class Window;
-}
-
 struct FirmwareUpdaterConfig {
     using ConnectFunction = boost::function<bool()>;
     // Starts the worker, which stores its outcome in the result when it ends (release order).
@@ -27,7 +21,7 @@ struct FirmwareUpdaterConfig {
     using DeviceInfoFunction = boost::function<void(HWA2::USBDeviceInfo& info, std::string& installed,
                                                     std::string& newest, bool& updateNeeded)>;
     using UpdateRunningFunction = boost::function<bool()>;
-    using DebugWindowFunction = boost::function<void(WDG::Window<APX::StandaloneWindow>*)>;
+    using DebugWindowFunction = boost::function<void(DebugWindow*)>;
     using CloseRequestFunction = boost::function<void()>;
     using Contributors = std::array<std::string, 5>;
 

@@ -2,6 +2,7 @@
 // The update policy for the Oskara T3: finds and connects the device, decides from its release number
 // whether the built-in image is newer, switches it into DFU mode and downloads the image on a worker.
 
+#include "zq/app/DebugWindow.h"
 #include "zq/hwa2/DFUDevice.h"
 #include "zq/hwa2/USBDeviceFilter.h"
 #include "zq/hwa2/USBDeviceInfo.h"
@@ -13,13 +14,6 @@
 #include <string>
 
 namespace ZQ {
-
-namespace APX {
-class StandaloneWindow;
-}
-namespace WDG {
-template <typename Base> class Window;
-}
 
 class PX3UpdaterUpgradeLogic {
 public:
@@ -45,7 +39,7 @@ public:
     void getDeviceInfo(HWA2::USBDeviceInfo& info, std::string& installed, std::string& newest,
                        bool& updateNeeded);
     bool isUpdateRunning();
-    void createDebugWindow(WDG::Window<APX::StandaloneWindow>* window);
+    void createDebugWindow(DebugWindow* window);
     void applicationCloseRequest();
     // Blocks until a running worker has ended (at once when none runs).
     void waitForWorker();

@@ -12,6 +12,7 @@
 #include <boost/filesystem/path.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,6 +53,10 @@ public:
     WDG::Widget* findByStyle(const std::string& styleName) const;
     // The text of the revision row's value label with that style name.
     std::string valueText(const std::string& styleName) const;
+    // Every widget of the wizard, in tree order.
+    void forEach(const std::function<void(const WDG::Widget&)>& visit) const;
+    // The text of a label, button or multi-line label; null for any other widget.
+    static const std::string* textOf(const WDG::Widget& widget);
     // Active with all its ancestors, and not cropped away entirely.
     static bool isVisible(const WDG::Widget& widget);
     static int64_t area(const FND::Region& region);
