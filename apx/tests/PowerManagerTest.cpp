@@ -183,7 +183,11 @@ TEST_F(PowerManagerTest, ALaterManagersFunctionsReplaceTheEarlierOnes)
 TEST_F(PowerManagerTest, NoFunctionOfADestroyedManagerIsCalled)
 {
     const auto mustNotRun = [] { FAIL() << "called after its manager was destroyed"; };
-    { PowerManager destroyedWhileConnecting(mustNotRun, mustNotRun); }
+    {
+        PowerManager destroyedWhileConnecting(mustNotRun, mustNotRun);
+        while (g_main_context_iteration(nullptr, FALSE)) { // starts connecting
+        }
+    }
     int earlier = 0;
     auto first = std::make_unique<PowerManager>([&] { ++earlier; }, [&] { ++earlier; });
     {

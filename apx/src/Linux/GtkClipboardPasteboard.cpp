@@ -44,7 +44,7 @@ public:
     bool hasType(const std::string& type) override
     {
         if (type == InternalClipBoardFormat::FormatHandle().getType())
-            return isOwner() && s_contents.count(type) != 0;
+            return isOwner() && !blocksOf(type).empty();
         GdkAtom* targets = nullptr;
         gint count = 0;
         if (!gtk_clipboard_wait_for_targets(m_pClipboard, &targets, &count))
@@ -64,8 +64,8 @@ public:
     bool copyItems(const std::string& type, std::vector<ClipBoardDataBlock>& items) override
     {
         if (type == InternalClipBoardFormat::FormatHandle().getType()) {
-            if (isOwner() && s_contents.count(type) != 0)
-                items = s_contents[type];
+            if (isOwner())
+                items = blocksOf(type);
             return true;
         }
         if (type == TextClipBoardFormat::FormatHandle().getType())
@@ -87,6 +87,13 @@ private:
     {
         return type == TextClipBoardFormat::FormatHandle().getType() ||
                type == ClipBoardFormatHandle::utf8PlainText().getType();
+    }
+
+    static const std::vector<ClipBoardDataBlock>& blocksOf(const std::string& type)
+    {
+        static const std::vector<ClipBoardDataBlock> s_none;
+        const auto it = s_contents.find(type);
+        return it != s_contents.end() ? it->second : s_none;
     }
 
     static GObject* owner()
@@ -123,7 +130,7 @@ private:
     {
         const GdkAtom target = gtk_selection_data_get_target(selection);
         if (kind == eTargetText) {
-            const auto& blocks = s_contents[TextClipBoardFormat::FormatHandle().getType()];
+            const auto& blocks = blocksOf(TextClipBoardFormat::FormatHandle().getType());
             if (blocks.empty())
                 return;
             const std::string text = FND::StringUtil::fromUTF<char16_t>(
@@ -133,13 +140,13 @@ private:
         }
         ClipBoardDataBlock data;
         if (kind == eTargetUriList) {
-            for (const auto& uri : s_contents[FileListClipBoardFormat::FormatHandle().getType()]) {
+            for (const auto& uri : blocksOf(FileListClipBoardFormat::FormatHandle().getType())) {
                 data.insert(data.end(), uri.begin(), uri.end());
                 data.insert(data.end(), {'\r', '\n'});
             }
         } else {
             gchar* name = gdk_atom_name(target);
-            const auto& blocks = s_contents[name];
+            const auto& blocks = blocksOf(name);
             g_free(name);
             if (blocks.empty())
                 return;

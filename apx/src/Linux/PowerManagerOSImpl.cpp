@@ -1,8 +1,9 @@
 // Sleep and wake from logind over the system bus: its PrepareForSleep signal, with a delay inhibitor
 // held while the application runs, so the system waits for the sleep hook before it sleeps. The
 // inhibitor is released once the hook has run and taken again after waking. The bus is reached
-// asynchronously, on a connection of our own; without a system bus nothing happens. Every pending
-// call is cancelled with the manager, so no answer reaches a manager that is gone.
+// asynchronously, on a connection of our own, once the main loop runs (a program that never runs
+// it, such as a headless test, never touches the bus); without a system bus nothing happens.
+// Every pending call is cancelled with the manager, so no answer reaches a manager that is gone.
 
 #include "zq/apx/PowerManager.h"
 
@@ -31,6 +32,7 @@ struct PowerManager::OSImpl {
     OSImpl();
     ~OSImpl();
 
+    static gboolean connect(gpointer self);
     static void onConnected(GObject* source, GAsyncResult* result, gpointer self);
     static void onPrepareForSleep(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
                                   GVariant* parameters, gpointer self);
@@ -38,6 +40,7 @@ struct PowerManager::OSImpl {
     void takeInhibitor();
     void releaseInhibitor();
 
+    guint m_connectSource = 0;
     GCancellable* m_pCancellable = g_cancellable_new();
     GDBusConnection* m_pConnection = nullptr;
     guint m_signalSubscription = 0;
@@ -45,21 +48,12 @@ struct PowerManager::OSImpl {
     bool m_bSleeping = false;
 };
 
-PowerManager::OSImpl::OSImpl()
-{
-    gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SYSTEM, nullptr, nullptr);
-    if (address == nullptr)
-        return;
-    g_dbus_connection_new_for_address(
-        address,
-        GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                             G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-        nullptr, m_pCancellable, &onConnected, this);
-    g_free(address);
-}
+PowerManager::OSImpl::OSImpl() : m_connectSource(g_idle_add(&connect, this)) {}
 
 PowerManager::OSImpl::~OSImpl()
 {
+    if (m_connectSource != 0)
+        g_source_remove(m_connectSource);
     g_cancellable_cancel(m_pCancellable);
     if (m_pConnection != nullptr) {
         g_dbus_connection_signal_unsubscribe(m_pConnection, m_signalSubscription);
@@ -68,6 +62,21 @@ PowerManager::OSImpl::~OSImpl()
     }
     releaseInhibitor();
     g_object_unref(m_pCancellable);
+}
+
+gboolean PowerManager::OSImpl::connect(gpointer data)
+{
+    auto* self = static_cast<OSImpl*>(data);
+    self->m_connectSource = 0;
+    gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SYSTEM, nullptr, nullptr);
+    if (address != nullptr)
+        g_dbus_connection_new_for_address(
+            address,
+            GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                 G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+            nullptr, self->m_pCancellable, &onConnected, self);
+    g_free(address);
+    return G_SOURCE_REMOVE;
 }
 
 void PowerManager::OSImpl::onConnected(GObject*, GAsyncResult* result, gpointer data)
