@@ -7,6 +7,8 @@
 #include "UpdaterScreen.h"
 #include "WizardReference.h"
 
+#include "zq/app/FirmwareUpdaterApp.h"
+#include "zq/testing/RecordedUrlHandler.h"
 #include "zq/testing/XTestDriver.h"
 
 #include <gtest/gtest.h>
@@ -86,8 +88,15 @@ protected:
                                  << file;
     }
 
-    // Without a window manager the keyboard goes to the window under the pointer: the pointer
-    // rests on the question's text while the keys are typed.
+    // Without a window manager the keyboard goes to the window under the pointer: it rests on
+    // the wizard's headline, where nothing answers hovering.
+    void focusWindow(XWindow window)
+    {
+        const ScreenRect view = m_screen.viewOf(window);
+        m_input.movePointer(view.x + 8, view.y + 8);
+        m_input.flush();
+    }
+    // The same for the question: the pointer rests on its text while the keys are typed.
     void answerQuestion(XWindow question, bool yes)
     {
         const ScreenRect r = m_screen.geometry(question);
@@ -96,10 +105,19 @@ protected:
         // Yes is the button before the default No.
         if (yes)
             m_input.typeChord({"Shift_L"}, "Tab");
-        m_input.pressKey("Return");
-        m_input.releaseKey("Return");
+        typeKeys({"Return"});
         m_input.movePointer(1279, 1023);
         m_input.flush();
+    }
+    // One key after the other, each given time to take effect (a menu opens between them).
+    void typeKeys(const std::vector<const char*>& keys)
+    {
+        for (const char* key : keys) {
+            m_input.pressKey(key);
+            m_input.releaseKey(key);
+            m_input.flush();
+            std::this_thread::sleep_for(150ms);
+        }
     }
 
     void expectCleanEnd(UpdaterRun& run, int status = 0)
@@ -275,7 +293,46 @@ TEST_F(UpdaterEndToEndTest, WithoutADeviceShowsPageZeroAndRescanFindsNothing)
     clickWidget(window, "FirmwareUpdaterButtonAction");
     std::this_thread::sleep_for(1s);
     EXPECT_EQ(tracedPages(*run), std::vector<int>{State::eNoDeviceConnected});
-    clickWidget(window, "FirmwareUpdaterButtonQuit");
+    // Ctrl+Q quits at once when no update runs.
+    focusWindow(window);
+    m_input.typeChord({"Control_L"}, "q");
+    EXPECT_EQ(run->waitForExit(10s), std::optional<int>(0));
+}
+
+TEST_F(UpdaterEndToEndTest, HelpItemsOpenTheMakersPagesAndAboutShowsOneOverlay)
+{
+    auto& handler = TESTING::RecordedUrlHandler::instance();
+    auto run = UpdaterRun::startWithoutDevice();
+    const XWindow window = waitForWindow();
+    ASSERT_NE(window, 0u);
+
+    // F10 opens the first menu; Right goes on to Help.
+    focusWindow(window);
+    typeKeys({"F10", "Right", "Down", "Return"});
+    typeKeys({"F10", "Right", "Down", "Down", "Return"});
+    const std::vector<std::string> urls = handler.takeUrls(2);
+    EXPECT_EQ(urls, (std::vector<std::string>{FirmwareUpdaterApp::knowledgeBaseURL(), FirmwareUpdaterApp::makerSiteURL()}));
+    ASSERT_EQ(urls.size(), 2u);
+    EXPECT_EQ(urls[0], urls[1] + "knowledge/");
+
+    m_reference.showPage(State::eNoDeviceConnected);
+    m_reference.showAbout();
+    clickWidget(window, "FirmwareUpdaterTitlePanelAbout");
+    expectWindowShowsReference(window, "about-button");
+    // A click on the overlay hides it again.
+    clickWidget(window, "FirmwareUpdaterOverlay");
+    m_reference.showPage(State::eNoDeviceConnected);
+    expectWindowShowsReference(window, "page-0-after-about");
+    m_reference.showAbout();
+    // The application menu's About item (the first item of the first menu) shows the same overlay.
+    focusWindow(window);
+    typeKeys({"F10", "Down", "Return"});
+    m_input.movePointer(1279, 1023);
+    m_input.flush();
+    expectWindowShowsReference(window, "about-menu");
+
+    focusWindow(window);
+    m_input.typeChord({"Control_L"}, "q");
     EXPECT_EQ(run->waitForExit(10s), std::optional<int>(0));
 }
 
