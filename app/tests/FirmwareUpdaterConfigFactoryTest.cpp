@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
 
 namespace ZQ {
 namespace {
@@ -27,9 +27,18 @@ TEST(FirmwareUpdaterConfigFactoryTest, CarriesTheProductTextsAndBindsEveryCallba
     EXPECT_TRUE(config->m_contributors[4].empty());
     for (int i = 0; i < 4; ++i)
         EXPECT_NE(config->m_contributors[i].find(','), std::string::npos) << i;
-    EXPECT_TRUE(std::regex_match(config->m_instanceIdentifier,
-                                 std::regex("PX3Updater-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}")))
-        << config->m_instanceIdentifier;
+    // "PX3Updater-" and a GUID: upper-case hexadecimal digits in groups of 8, 4, 4, 4 and 12.
+    const std::string& id = config->m_instanceIdentifier;
+    ASSERT_EQ(id.size(), 11u + 36u) << id;
+    EXPECT_EQ(id.substr(0, 11), "PX3Updater-");
+    for (size_t i = 11; i < id.size(); ++i) {
+        const size_t at = i - 11;
+        if (at == 8 || at == 13 || at == 18 || at == 23)
+            EXPECT_EQ(id[i], '-') << id;
+        else
+            EXPECT_TRUE(std::isxdigit(static_cast<unsigned char>(id[i])) && !std::islower(static_cast<unsigned char>(id[i])))
+                << id;
+    }
 
     EXPECT_FALSE(config->m_isUpdateRunning());
     config->m_applicationCloseRequest();

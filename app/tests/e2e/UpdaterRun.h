@@ -94,8 +94,10 @@ public:
 private:
     static std::vector<std::string> environment()
     {
+        // GTK's process-lifetime caches are no leaks of ours (sanitizer builds).
         std::vector<std::string> env{"ZQ_TRACE_GROUPS=WizardPage", "XDG_RUNTIME_DIR=" ZQ_E2E_WORK_DIR,
-                                     "GDK_BACKEND=x11", "NO_AT_BRIDGE=1"};
+                                     "GDK_BACKEND=x11", "NO_AT_BRIDGE=1",
+                                     "LSAN_OPTIONS=suppressions=" ZQ_LSAN_SUPPRESSIONS};
         const std::string extra = ZQ_E2E_ENVIRONMENT;
         if (!extra.empty())
             env.push_back(extra);
