@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <thread>
 
@@ -38,16 +39,6 @@ bool windowPainted(const TEST::UpdaterScreen& screen, Testing::XTestDriver& x, c
     const TEST::ScreenRect r = screen.geometry(*window);
     const auto pixel = x.readPixels(r.x + r.width / 2, r.y + r.height / 2, 1, 1);
     return !pixel.empty() && pixel[0] != 0;
-}
-
-long residentKiB(pid_t pid)
-{
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
-    }
-    return -1;
 }
 
 // User and system CPU seconds of a process.
@@ -100,10 +91,12 @@ Start timeStart(const std::vector<std::string>& argv, const std::string& title, 
     if (!Testing::XTestDriver::spinUntil([&] { return windowPainted(screen, x, title); }, 15000))
         return start;
     start.seconds = std::chrono::duration<double>(Clock::now() - begin).count();
-    std::this_thread::sleep_for(1s);
-    start.residentKiB = residentKiB(child.pid());
-    child.signal(SIGTERM);
-    child.waitForExit(10s);
+    // The hello world ends by itself once painted; the updater is stopped a second after.
+    if (!child.waitForExit(1s)) {
+        child.signal(SIGTERM);
+        child.waitForExit(10s);
+    }
+    start.residentKiB = child.peakResidentKiB();
     std::this_thread::sleep_for(200ms);
     return start;
 }
@@ -139,12 +132,12 @@ int main()
     }
     std::printf("first frame, median of %d starts: GTK hello world %.1f ms, updater %.1f ms, ratio %.2fx (aim <= 1.5x)\n",
                 kRuns, median(helloTimes) * 1e3, median(ourTimes) * 1e3, median(ourTimes) / median(helloTimes));
-    std::printf("resident memory after start: GTK hello world %.0f KiB, updater %.0f KiB, ratio %.2fx (aim <= 1.5x)\n",
+    std::printf("peak resident memory: GTK hello world %.0f KiB, updater %.0f KiB, ratio %.2fx (aim <= 1.5x)\n",
                 median(helloMemory), median(ourMemory), median(ourMemory) / median(helloMemory));
 
     // The headless road program's whole run, then the same road through the window.
     const auto roadStart = Clock::now();
-    Testing::ChildProcess road({ZQ_EMULATOR, "--", ZQ_ROAD_PROGRAM});
+    Testing::ChildProcess road({ZQ_EMULATOR, "--report", ZQ_E2E_WORK_DIR "/road-report.json", "--", ZQ_ROAD_PROGRAM});
     if (road.waitForExit(120s) != std::optional<int>(0)) {
         std::fprintf(stderr, "the headless road failed\n");
         return 1;

@@ -36,6 +36,8 @@ public:
     std::size_t lineCount() const;
     // The exit status (128 + signal number after a signal); nullopt while it still runs at the timeout.
     std::optional<int> waitForExit(std::chrono::milliseconds timeout);
+    // The child's peak resident memory in KiB once it has ended, else -1.
+    long peakResidentKiB() const { return m_peakResidentKiB; }
     // Sends the signal to the whole process group.
     void signal(int signalNumber);
 
@@ -44,6 +46,7 @@ private:
 
     pid_t m_pid = -1;
     std::optional<int> m_exitStatus;
+    long m_peakResidentKiB = -1;
     std::thread m_reader;
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
