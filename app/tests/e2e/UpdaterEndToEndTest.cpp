@@ -24,6 +24,18 @@ using State = UpdateWizardMainWidget::eWizardState;
 
 constexpr const char* kWindowTitle = "Oskara T3 Updater";
 
+// The question's message box: the mapped top-level window besides the updater's that is big
+// enough to be seen (GTK keeps tiny helper windows of its own).
+std::optional<XWindow> findQuestion(const UpdaterScreen& screen, XWindow main)
+{
+    for (const auto& [window, title] : screen.topLevels()) {
+        const ScreenRect r = screen.geometry(window);
+        if (window != main && r.width > 50 && r.height > 50)
+            return window;
+    }
+    return std::nullopt;
+}
+
 class UpdaterEndToEndTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -88,6 +100,34 @@ protected:
                                  << file;
     }
 
+    // The window once the wizard shows `page`; 0 when it does not come.
+    XWindow waitForPageAndWindow(UpdaterRun& run, State page)
+    {
+        return run.waitForPage(page) ? waitForWindow() : 0;
+    }
+    // Clicks UPDATE on the offer page; true once the wizard shows the updating page.
+    bool clickUpdate(UpdaterRun& run, XWindow window)
+    {
+        m_reference.showPage(State::eUpdateAvailable);
+        clickWidget(window, "FirmwareUpdaterButtonAction");
+        return run.waitForPage(State::eUpdating, 10s);
+    }
+    // Asks to close the window during the update; the question's box once it is up, else 0.
+    XWindow closeAndWaitForQuestion(XWindow window)
+    {
+        m_input.sendDeleteRequest(window);
+        std::optional<XWindow> question;
+        Testing::XTestDriver::spinUntil([&] { return (question = findQuestion(m_screen, window)).has_value(); },
+                                        5000);
+        return question.value_or(0);
+    }
+    // Quits with the QUIT (or FINISH) button of the page the reference shows.
+    void clickQuit(UpdaterRun& run, XWindow window, int status = 0)
+    {
+        clickWidget(window, "FirmwareUpdaterButtonQuit");
+        expectCleanEnd(run, status);
+    }
+
     // Without a window manager the keyboard goes to the window under the pointer: it rests on
     // the wizard's headline, where nothing answers hovering.
     void focusWindow(XWindow window)
@@ -134,30 +174,25 @@ protected:
 TEST_F(UpdaterEndToEndTest, UpToDateDeviceOpensOnPageOneAndQuitEnds)
 {
     UpdaterRun run({"--revision", "0x0145"});
-    ASSERT_TRUE(run.waitForPage(State::eNoUpdateAvailable));
-    const XWindow window = waitForWindow();
+    const XWindow window = waitForPageAndWindow(run, State::eNoUpdateAvailable);
     ASSERT_NE(window, 0u);
     // Found before the window existed: it opens on page 1.
     EXPECT_EQ(run.pages(), (std::vector<int>{State::eNoDeviceConnected, State::eNoUpdateAvailable}));
     m_reference.showPage(State::eNoUpdateAvailable);
     expectWindowShowsReference(window, "page-1");
-
-    clickWidget(window, "FirmwareUpdaterButtonQuit");
-    expectCleanEnd(run);
+    clickQuit(run, window);
     EXPECT_TRUE(run.reportSays("\"imageCommitted\": false")) << run.report();
 }
 
 TEST_F(UpdaterEndToEndTest, UpdateRunsThroughTheWindowToFinish)
 {
     UpdaterRun run({});
-    ASSERT_TRUE(run.waitForPage(State::eUpdateAvailable));
-    const XWindow window = waitForWindow();
+    const XWindow window = waitForPageAndWindow(run, State::eUpdateAvailable);
     ASSERT_NE(window, 0u);
     m_reference.showPage(State::eUpdateAvailable);
     expectWindowShowsReference(window, "page-2");
 
-    clickWidget(window, "FirmwareUpdaterButtonAction");
-    ASSERT_TRUE(run.waitForPage(State::eUpdating, 10s));
+    ASSERT_TRUE(clickUpdate(run, window));
     m_reference.showPage(State::eUpdating);
     const FND::Rect wheel = m_reference.rectOf("FirmwareUpdaterSpinningProgressWheel");
     expectWindowShowsReference(window, "page-3", wheel);
@@ -173,8 +208,7 @@ TEST_F(UpdaterEndToEndTest, UpdateRunsThroughTheWindowToFinish)
     ASSERT_TRUE(run.waitForPage(State::eUpdateSuccessful, 60s));
     m_reference.showPage(State::eUpdateSuccessful);
     expectWindowShowsReference(window, "page-5");
-    clickWidget(window, "FirmwareUpdaterButtonQuit");
-    expectCleanEnd(run);
+    clickQuit(run, window);
     EXPECT_TRUE(run.reportSays("\"imageCommitted\": true")) << run.report();
     EXPECT_TRUE(run.reportSays("\"revision\": \"0x0145\"")) << run.report();
 }
@@ -182,75 +216,47 @@ TEST_F(UpdaterEndToEndTest, UpdateRunsThroughTheWindowToFinish)
 TEST_F(UpdaterEndToEndTest, DownloadFaultShowsTheErrorAndCommitsNothing)
 {
     UpdaterRun run({"--fault", "stall:dnload@3"});
-    ASSERT_TRUE(run.waitForPage(State::eUpdateAvailable));
-    const XWindow window = waitForWindow();
+    const XWindow window = waitForPageAndWindow(run, State::eUpdateAvailable);
     ASSERT_NE(window, 0u);
-    m_reference.showPage(State::eUpdateAvailable);
-    clickWidget(window, "FirmwareUpdaterButtonAction");
+    ASSERT_TRUE(clickUpdate(run, window));
     ASSERT_TRUE(run.waitForPage(State::eUpdateFailed, 60s));
     // The failure page carries the error number of a failed download.
     m_reference.showPage(State::eUpdateFailed, PX3UpdaterUpgradeLogic::kResultDownloadFailed);
     expectWindowShowsReference(window, "page-6");
-    clickWidget(window, "FirmwareUpdaterButtonQuit");
-    expectCleanEnd(run);
+    clickQuit(run, window);
     EXPECT_TRUE(run.reportSays("\"imageCommitted\": false")) << run.report();
-}
-
-// The question's message box: the mapped top-level window besides the updater's that is big
-// enough to be seen (GTK keeps tiny helper windows of its own).
-std::optional<XWindow> findQuestion(const UpdaterScreen& screen, XWindow main)
-{
-    for (const auto& [window, title] : screen.topLevels()) {
-        const ScreenRect r = screen.geometry(window);
-        if (window != main && r.width > 50 && r.height > 50)
-            return window;
-    }
-    return std::nullopt;
 }
 
 TEST_F(UpdaterEndToEndTest, QuitDuringTheUpdateAsksAndNoKeepsItRunningWithTheWizardHeld)
 {
     UpdaterRun run({});
-    ASSERT_TRUE(run.waitForPage(State::eUpdateAvailable));
-    const XWindow window = waitForWindow();
+    const XWindow window = waitForPageAndWindow(run, State::eUpdateAvailable);
     ASSERT_NE(window, 0u);
-    m_reference.showPage(State::eUpdateAvailable);
-    clickWidget(window, "FirmwareUpdaterButtonAction");
-    ASSERT_TRUE(run.waitForPage(State::eUpdating, 10s));
-
-    m_input.sendDeleteRequest(window);
-    std::optional<XWindow> question;
-    ASSERT_TRUE(Testing::XTestDriver::spinUntil([&] { return (question = findQuestion(m_screen, window)).has_value(); },
-                                                5000));
+    ASSERT_TRUE(clickUpdate(run, window));
+    const XWindow question = closeAndWaitForQuestion(window);
+    ASSERT_NE(question, 0u);
     // Longer than the whole update: under the question the wizard neither polls nor changes page.
     std::this_thread::sleep_for(20s);
     EXPECT_EQ(run.pages().back(), State::eUpdating);
     ASSERT_TRUE(findQuestion(m_screen, window).has_value());
 
-    answerQuestion(*question, false);
+    answerQuestion(question, false);
     ASSERT_TRUE(run.waitForPage(State::eUpdateSuccessful, 60s));
     EXPECT_TRUE(m_screen.findWindow(kWindowTitle).has_value());
     m_reference.showPage(State::eUpdateSuccessful);
-    clickWidget(window, "FirmwareUpdaterButtonQuit");
-    expectCleanEnd(run);
+    clickQuit(run, window);
     EXPECT_TRUE(run.reportSays("\"imageCommitted\": true")) << run.report();
 }
 
 TEST_F(UpdaterEndToEndTest, QuitDuringTheUpdateWithYesEndsOnlyAfterTheWorker)
 {
     UpdaterRun run({});
-    ASSERT_TRUE(run.waitForPage(State::eUpdateAvailable));
-    const XWindow window = waitForWindow();
+    const XWindow window = waitForPageAndWindow(run, State::eUpdateAvailable);
     ASSERT_NE(window, 0u);
-    m_reference.showPage(State::eUpdateAvailable);
-    clickWidget(window, "FirmwareUpdaterButtonAction");
-    ASSERT_TRUE(run.waitForPage(State::eUpdating, 10s));
-
-    m_input.sendDeleteRequest(window);
-    std::optional<XWindow> question;
-    ASSERT_TRUE(Testing::XTestDriver::spinUntil(
-        [&] { return (question = findQuestion(m_screen, window)).has_value(); }, 5000));
-    answerQuestion(*question, true);
+    ASSERT_TRUE(clickUpdate(run, window));
+    const XWindow question = closeAndWaitForQuestion(window);
+    ASSERT_NE(question, 0u);
+    answerQuestion(question, true);
     EXPECT_TRUE(Testing::XTestDriver::spinUntil([&] { return !m_screen.findWindow(kWindowTitle); }, 5000));
     expectCleanEnd(run);
     // The interruption took effect only in the worker's final wait: the write was whole.
@@ -261,8 +267,7 @@ TEST_F(UpdaterEndToEndTest, QuitDuringTheUpdateWithYesEndsOnlyAfterTheWorker)
 TEST_F(UpdaterEndToEndTest, SecondInstanceEndsAtOnceWithoutAWindow)
 {
     UpdaterRun first({"--revision", "0x0145"});
-    ASSERT_TRUE(first.waitForPage(State::eNoUpdateAvailable));
-    const XWindow window = waitForWindow();
+    const XWindow window = waitForPageAndWindow(first, State::eNoUpdateAvailable);
     ASSERT_NE(window, 0u);
 
     auto second = UpdaterRun::startWithoutDevice();
@@ -278,8 +283,7 @@ TEST_F(UpdaterEndToEndTest, SecondInstanceEndsAtOnceWithoutAWindow)
     EXPECT_EQ(windows, 1);
 
     m_reference.showPage(State::eNoUpdateAvailable);
-    clickWidget(window, "FirmwareUpdaterButtonQuit");
-    expectCleanEnd(first);
+    clickQuit(first, window);
 }
 
 TEST_F(UpdaterEndToEndTest, WithoutADeviceShowsPageZeroAndRescanFindsNothing)
