@@ -112,6 +112,12 @@ protected:
         clickWidget(window, "FirmwareUpdaterButtonAction");
         return run.waitForPage(State::eUpdating, 10s);
     }
+    // The window once UPDATE on the offer page has led to the updating page; else 0.
+    XWindow startUpdating(UpdaterRun& run)
+    {
+        const XWindow window = waitForPageAndWindow(run, State::eUpdateAvailable);
+        return window != 0 && clickUpdate(run, window) ? window : 0;
+    }
     // Asks to close the window during the update; the question's box once it is up, else 0.
     XWindow closeAndWaitForQuestion(XWindow window)
     {
@@ -216,9 +222,8 @@ TEST_F(UpdaterEndToEndTest, UpdateRunsThroughTheWindowToFinish)
 TEST_F(UpdaterEndToEndTest, DownloadFaultShowsTheErrorAndCommitsNothing)
 {
     UpdaterRun run({"--fault", "stall:dnload@3"});
-    const XWindow window = waitForPageAndWindow(run, State::eUpdateAvailable);
+    const XWindow window = startUpdating(run);
     ASSERT_NE(window, 0u);
-    ASSERT_TRUE(clickUpdate(run, window));
     ASSERT_TRUE(run.waitForPage(State::eUpdateFailed, 60s));
     // The failure page carries the error number of a failed download.
     m_reference.showPage(State::eUpdateFailed, PX3UpdaterUpgradeLogic::kResultDownloadFailed);
@@ -230,9 +235,8 @@ TEST_F(UpdaterEndToEndTest, DownloadFaultShowsTheErrorAndCommitsNothing)
 TEST_F(UpdaterEndToEndTest, QuitDuringTheUpdateAsksAndNoKeepsItRunningWithTheWizardHeld)
 {
     UpdaterRun run({});
-    const XWindow window = waitForPageAndWindow(run, State::eUpdateAvailable);
+    const XWindow window = startUpdating(run);
     ASSERT_NE(window, 0u);
-    ASSERT_TRUE(clickUpdate(run, window));
     const XWindow question = closeAndWaitForQuestion(window);
     ASSERT_NE(question, 0u);
     // Longer than the whole update: under the question the wizard neither polls nor changes page.
@@ -251,9 +255,8 @@ TEST_F(UpdaterEndToEndTest, QuitDuringTheUpdateAsksAndNoKeepsItRunningWithTheWiz
 TEST_F(UpdaterEndToEndTest, QuitDuringTheUpdateWithYesEndsOnlyAfterTheWorker)
 {
     UpdaterRun run({});
-    const XWindow window = waitForPageAndWindow(run, State::eUpdateAvailable);
+    const XWindow window = startUpdating(run);
     ASSERT_NE(window, 0u);
-    ASSERT_TRUE(clickUpdate(run, window));
     const XWindow question = closeAndWaitForQuestion(window);
     ASSERT_NE(question, 0u);
     answerQuestion(question, true);
