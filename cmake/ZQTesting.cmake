@@ -4,6 +4,16 @@ enable_testing()
 # Builds every fuzz target of a -DZQ_FUZZ=ON tree.
 add_custom_target(fuzzers)
 
+# zq_tests_miss(<what> <result>)
+# <what>, which tests need, was not found and the build would go on <result> ("without ..."): a
+# configure error under ZQ_REQUIRE_ALL_TESTS (so CI cannot pass without those tests), else a warning.
+function(zq_tests_miss what result)
+  if(ZQ_REQUIRE_ALL_TESTS)
+    message(FATAL_ERROR "${what} not found; ZQ_REQUIRE_ALL_TESTS refuses to build ${result}")
+  endif()
+  message(WARNING "${what} not found: building ${result}")
+endfunction()
+
 # zq_add_gtest(<target> LABEL <label> SOURCES ... [LIBS ...] [ENVIRONMENT ...] [WRAPPER cmd...])
 # One GoogleTest program; each test case becomes its own CTest test, discovered
 # when ctest runs (so sanitizer and device-emulator builds need not run it at build time).
@@ -31,10 +41,17 @@ endfunction()
 
 # zq_add_fuzzer(<target> SOURCES ... LIBS ... CORPUS <dir>)
 # A libFuzzer target, built only with -DZQ_FUZZ=ON under clang; its CTest run is short and labelled fuzz.
+# A seed folder in the source tree must exist now; one in the build tree (written by a target the
+# fuzzer depends on) must exist, not empty, when the run starts.
 function(zq_add_fuzzer target)
   cmake_parse_arguments(ARG "" "CORPUS;SECONDS" "SOURCES;LIBS" ${ARGN})
   if(NOT ZQ_FUZZ)
     return()
+  endif()
+  string(FIND "${ARG_CORPUS}/" "${PROJECT_BINARY_DIR}/" inBuildTree)
+  if(ARG_CORPUS AND NOT inBuildTree EQUAL 0 AND NOT IS_DIRECTORY "${ARG_CORPUS}")
+    zq_tests_miss("The seed folder ${ARG_CORPUS}" "${target} without seeds")
+    set(ARG_CORPUS)
   endif()
   if(NOT ARG_SECONDS)
     set(ARG_SECONDS 60)

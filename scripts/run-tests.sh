@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the project needs, builds it twice (plain, then with AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs every test in both; then builds the fuzz targets with
-# clang and runs each one briefly. Exits non-zero on the first failure.
+# clang and runs each one briefly. Exits non-zero on the first failure, and when a stage would run
+# no tests or a tool that tests need is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -18,27 +19,31 @@ if [ -z "${DISPLAY:-}" ]; then
   trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
   export DISPLAY=$display
 fi
+# Window tests need the server to answer before they start (ours: started and still running).
+x_ready() { xdpyinfo -display "$DISPLAY" >/dev/null 2>&1 && { [ -z "${xvfb_pid:-}" ] || kill -0 "$xvfb_pid"; }; }
+for _ in $(seq 100); do x_ready && break; sleep 0.1; done
+x_ready || { echo "run-tests.sh: no X server answers on $DISPLAY" >&2; exit 1; }
 
 configure_and_build() {
   local dir=$1; shift
-  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+  cmake -S . -B "$dir" -G Ninja -DZQ_REQUIRE_ALL_TESTS=ON "$@" >/dev/null
   cmake --build "$dir" -j"$jobs"
 }
 
 configure_and_build build
-ctest --test-dir build --output-on-failure -j"$jobs" -LE fuzz
+ctest --test-dir build --output-on-failure --no-tests=error -j"$jobs" -LE fuzz
 
 configure_and_build build-asan -DZQ_SANITIZE=ON -DZQ_BENCH=OFF
 # The device emulator preloads umockdev ahead of libasan, which ASan must be told to accept.
 ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1 \
-  ctest --test-dir build-asan --output-on-failure -j"$jobs" -LE fuzz
+  ctest --test-dir build-asan --output-on-failure --no-tests=error -j"$jobs" -LE fuzz
 
 # The update road once under ThreadSanitizer: the worker and the main thread share the device object
 # and the result. Only the road's test programs are built there.
-cmake -S . -B build-tsan -G Ninja -DZQ_TSAN=ON -DZQ_BENCH=OFF >/dev/null
+cmake -S . -B build-tsan -G Ninja -DZQ_REQUIRE_ALL_TESTS=ON -DZQ_TSAN=ON -DZQ_BENCH=OFF >/dev/null
 cmake --build build-tsan -j"$jobs" --target road_tests update_worker_tests
-ctest --test-dir build-tsan --output-on-failure -j"$jobs" -R '^(Table/UpdateRoad|UpdateWorker|UpdateLogicConnection)\.'
+ctest --test-dir build-tsan --output-on-failure --no-tests=error -j"$jobs" -R '^(Table/UpdateRoad|UpdateWorker|UpdateLogicConnection)\.'
 
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DZQ_FUZZ=ON -DZQ_SANITIZE=ON -DZQ_BENCH=OFF >/dev/null
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DZQ_REQUIRE_ALL_TESTS=ON -DZQ_FUZZ=ON -DZQ_SANITIZE=ON -DZQ_BENCH=OFF >/dev/null
 cmake --build build-fuzz -j"$jobs" --target fuzzers
-ctest --test-dir build-fuzz --output-on-failure -j"$jobs" -L fuzz --no-tests=ignore
+ctest --test-dir build-fuzz --output-on-failure --no-tests=error -j"$jobs" -L fuzz

@@ -27,6 +27,7 @@ struct RoadCase {
     char const* outcome;
     Retry retry = Retry::None;
     bool withDevice = true;
+    char const* logged = nullptr; // part of a detail line the DFU device must write
     unsigned blocks = 0; // data blocks the updated device received, where a row counts them
     // Serial of a second Oskara T3 plugged in once the updated one is back from manifestation.
     char const* bystander = nullptr;
@@ -80,9 +81,9 @@ std::vector<RoadCase> const kRoad = {
     {"TransferSize0", transferSize<0>, {}, "success", Retry::PowerCycle},
     {"RefusedResetWithoutPowerCycle", asShipped, {"stall:detach"}, "not in update mode"},
     // One control transfer carries at most 4096 data bytes here: 90 blocks of that and one of 960.
-    {"TransferSize4096", transferSize<4096>, {}, "success", Retry::None, true, 91},
-    {"TransferSize4097", transferSize<4097>, {}, "success", Retry::None, true, 91},
-    {"TransferSize8191", transferSize<8191>, {}, "success", Retry::None, true, 91},
+    {"TransferSize4096", transferSize<4096>, {}, "success", Retry::None, true, nullptr, 91},
+    {"TransferSize4097", transferSize<4097>, {}, "success", Retry::None, true, nullptr, 91},
+    {"TransferSize8191", transferSize<8191>, {}, "success", Retry::None, true, nullptr, 91},
     {"TransferSize8192", transferSize<8192>, {}, "error -2"},
     {"DnloadStallAtTheFirstBlock", asShipped, {"stall:dnload@1"}, "error -2"},
     {"DnloadStallAtAMiddleBlock", asShipped, {"stall:dnload@361"}, "error -2"},
@@ -92,12 +93,15 @@ std::vector<RoadCase> const kRoad = {
     {"GetStatusBadStatus", asShipped, {"bstatus:3@5"}, "error -2"},
     {"GetStatusErrorState", asShipped, {"bstate:10@5"}, "error -2"},
     {"HostTimeoutInTheMiddleOfTheDownload", asShipped, {"ignore:dnload@361"}, "error -2"},
-    // Manifestation goes on after a status request that failed to arrive; a bad status ends it.
-    {"ManifestSyncGetStatusStall", asShipped, {"stall:getstatus@1445"}, "success"},
-    {"ManifestSyncGetStatusShort", asShipped, {"short:getstatus@1445"}, "success"},
+    // Manifestation goes on after a failed status request in dfuMANIFEST-SYNC; a bad status ends it.
+    {"ManifestSyncGetStatusStall", asShipped, {"stall:getstatus@1445"}, "success", Retry::None, true,
+     "DFU_GETSTATUS failed with status 0xe000404f"},
+    {"ManifestSyncGetStatusShort", asShipped, {"short:getstatus@1445"}, "success", Retry::None, true,
+     "DFU_GETSTATUS failed with status 0x0"},
     {"ManifestSyncBadStatus", asShipped, {"bstatus:3@1445"}, "error -2"},
     // The scan after the self-reset meets the other device first (libusb lists the newest first).
-    {"OtherSerialBackFirstAfterManifestation", notTolerant, {}, "success", Retry::None, true, 0, "T3B0000002"},
+    {"OtherSerialBackFirstAfterManifestation", notTolerant, {}, "success", Retry::None, true, nullptr, 0,
+     "T3B0000002"},
     {"EndlessBusy", asShipped, {"endless-busy"}, "error -2"},
     {"ClosingDnloadStall", asShipped, {"stall:closing-dnload"}, "error -2"},
     {"GetStateStall", asShipped, {"stall:getstate"}, "error -2"},
@@ -162,6 +166,9 @@ TEST_P(UpdateRoad, EndsInItsOutcome)
         plugBystander.join();
     SCOPED_TRACE(steps + lines.text());
     EXPECT_EQ(outcome.text(), c.outcome);
+    if (c.logged) {
+        EXPECT_TRUE(lines.has(c.logged));
+    }
     if (c.bystander) {
         ASSERT_NE(bystander, nullptr) << "the updated device never came back";
         EXPECT_EQ(outcome.serial, settings.serial);
