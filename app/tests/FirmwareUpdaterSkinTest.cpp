@@ -23,7 +23,6 @@
 #include <functional>
 #include <iterator>
 #include <ostream>
-#include <regex>
 #include <set>
 
 namespace ZQ::TEST {
@@ -342,9 +341,11 @@ TEST(ShippedSkinFiles, EveryPictureAndFontTheSheetNamesShipsAndIsCompiledIn)
     registerFirmwareUpdaterSkin();
 
     std::set<std::string> named{ShippedSkinToolkit::kSheetName};
-    const std::regex url(R"re(url\(\s*"([^"]+)"\s*\))re");
-    for (std::sregex_iterator it(sheet.begin(), sheet.end(), url), end; it != end; ++it)
-        named.insert((*it)[1]);
+    const std::string open = "url(\""; // the sheet quotes every name this way
+    for (size_t at = sheet.find(open); at != std::string::npos; at = sheet.find(open, at)) {
+        at += open.size();
+        named.insert(sheet.substr(at, sheet.find('"', at) - at));
+    }
     ASSERT_GT(named.size(), 10u);
     for (const std::string& name : named) {
         SCOPED_TRACE(name);
