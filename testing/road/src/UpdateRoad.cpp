@@ -158,7 +158,7 @@ UpdateRoadOutcome runUpdateRoad(PX3UpdaterUpgradeLogic& logic, UpdateRoadOptions
         case State::eUpdating:
             HWA2::Clock::current().sleepFor(options.pollInterval);
             pane.tick();
-            if (wizard->getState() != State::eUpdating || wizard->getUpdateResult() != 0)
+            if (wizard->getState() != State::eUpdating)
                 logged.print("worker result: " + std::to_string(wizard->getUpdateResult()));
             break;
         case State::eUpdateSuccessful:

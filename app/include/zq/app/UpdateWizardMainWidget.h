@@ -73,13 +73,13 @@ private:
     void createButtonPanel(WDG::Bar& body);
     void createAboutOverlay();
 
-    // Shows the page of that state: info panel, buttons, revision state, icon, wheel and focus.
+    // Shows the page of that state (info panel, buttons, revision state, icon, wheel, focus) and
+    // enters the state.
     void showPage(eWizardState page);
     void resetFirmwareRevisionsAndSerialNumber();
-    // Reads the device, shows its serial and revisions and hands them back.
+    // Reads the device, shows its serial and revisions, and hands back what it reported.
     void readDevice(std::string& installed, std::string& newest, bool& updateNeeded);
     void enterUpdating();
-    void pollUpdate();
     void verifyUpdate();
     std::string pageText(eWizardState page, const char* pattern) const;
     void setInfoPanel(const char* background, const char* icon, const std::string& text);
