@@ -13,9 +13,5 @@ if [ "$(id -u)" -eq 0 ] && [ -d /etc/udev/rules.d ] && ! cmp -s "$rule" /etc/ude
   install -m 644 "$rule" /etc/udev/rules.d/
   udevadm control --reload >/dev/null 2>&1 && udevadm trigger >/dev/null 2>&1 || true
 fi
-bundle="build/app/Oskara T3 Updater.app"
-if [ ! -x "$bundle/Contents/MacOS/OskaraT3Updater" ]; then
-  echo "The updater is not part of this build yet." >&2
-  exit 1
-fi
-exec "$bundle/Contents/MacOS/OskaraT3Updater" "$@"
+# The program says so itself when there is no display to open.
+exec "build/app/Oskara T3 Updater.app/Contents/MacOS/OskaraT3Updater" "$@"

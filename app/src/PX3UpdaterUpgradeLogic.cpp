@@ -21,6 +21,11 @@ constexpr auto kJoinWait = boost::chrono::milliseconds(500);
 
 PX3UpdaterUpgradeLogic::~PX3UpdaterUpgradeLogic()
 {
+    waitForWorker();
+}
+
+void PX3UpdaterUpgradeLogic::waitForWorker()
+{
     if (m_worker.joinable())
         m_worker.join();
 }

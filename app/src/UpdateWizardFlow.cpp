@@ -3,6 +3,7 @@
 
 #include "zq/app/SpinningProgressWheel.h"
 #include "zq/app/UpdateWizardMainWidget.h"
+#include "zq/fnd/DebugTrace.h"
 #include "zq/fnd/Format.h"
 #include "zq/hwa2/Clock.h"
 #include "zq/wdg/Button.h"
@@ -214,6 +215,8 @@ void UpdateWizardMainWidget::showPage(eWizardState page)
     else if (look.focus == eFocus::Quit)
         setFocusOnButton(*m_quitButton);
     m_state = page;
+    // Off unless a test turns the group on: the end-to-end tests follow the pages through it.
+    FND::DebugTrace::printLine(kPageTraceGroup, std::to_string(int(page)));
 }
 
 std::string UpdateWizardMainWidget::pageText(eWizardState page, const char* pattern) const

@@ -41,6 +41,8 @@ public:
     bool isUpdateRunning();
     void createDebugWindow(DebugWindow* window);
     void applicationCloseRequest();
+    // Blocks until a running worker has ended (at once when none runs).
+    void waitForWorker();
     void onDeviceFound(HWA2::USBDeviceOSHandle const& handle, HWA2::USBDeviceFilter const& filter);
 
     // "major.minor.patch" of a release number: high byte, bits 4 to 7, bits 0 to 3.

@@ -34,6 +34,9 @@ public:
         eUpdateFailed = 6,
     };
 
+    // The trace group of the line "WizardPage: <state>" written when a page is shown.
+    static constexpr const char* kPageTraceGroup = "-WizardPage";
+
     UpdateWizardMainWidget(const std::string& deviceName, std::string productCode, std::string secondProductCode,
                            std::string updaterName, std::string title, std::string yearNotice, std::string version,
                            std::string contributor1, std::string contributor2, std::string contributor3,
