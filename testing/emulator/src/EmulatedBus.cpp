@@ -377,6 +377,13 @@ bool EmulatedDevice::waitUntilAbsent(std::chrono::milliseconds timeout)
     return m_bus.m_applied.wait_for(lock, timeout, [&] { return !m_present; });
 }
 
+bool EmulatedDevice::waitForReturn(DeviceMode mode, unsigned departures, std::chrono::milliseconds timeout)
+{
+    std::unique_lock<std::recursive_mutex> lock(m_bus.m_mutex);
+    return m_bus.m_applied.wait_for(lock, timeout,
+                                    [&] { return m_departures >= departures && m_present && m_mode == mode; });
+}
+
 EmulatedBus::EmulatedBus() : m_impl(std::make_unique<Impl>())
 {
     m_impl->bus = this;
@@ -520,6 +527,8 @@ void EmulatedBus::leave(EmulatedDevice& device)
         umockdev_testbed_remove_device(m_impl->testbed, device.m_sysPath.c_str());
         device.m_sysPath.clear();
     }
+    if (device.m_present)
+        ++device.m_departures;
     device.m_present = false;
 }
 

@@ -134,9 +134,8 @@ TEST_P(UpdateRoad, EndsInItsOutcome)
     std::thread plugBystander;
     if (c.bystander) {
         plugBystander = std::thread([&] {
-            // In DFU mode, off the bus for its reset after manifestation, then back.
-            if (device->waitForMode(DeviceMode::Dfu, 60s) && device->waitUntilAbsent(60s) &&
-                device->waitForMode(DeviceMode::Application, 60s)) {
+            // Off the bus into DFU mode, off again for its reset after manifestation, then back.
+            if (device->waitForReturn(DeviceMode::Application, 2, 120s)) {
                 T3DeviceSettings other;
                 other.serial = c.bystander;
                 bystander = &bus.addDevice(other);

@@ -34,6 +34,9 @@ public:
     bool waitForMode(DeviceMode mode, std::chrono::milliseconds timeout);
     // Waits until the device has been off the bus or unplugged; false on timeout.
     bool waitUntilAbsent(std::chrono::milliseconds timeout);
+    // Waits until the device has left the bus at least `departures` times since it was added and
+    // is back in the given mode; unlike the two above it cannot miss a short absence.
+    bool waitForReturn(DeviceMode mode, unsigned departures, std::chrono::milliseconds timeout);
 
     int port() const { return m_port; }
 
@@ -46,6 +49,7 @@ private:
     std::shared_ptr<T3DeviceModel> m_model; // shared with umockdev's thread while it serves a request
     std::string m_sysPath;                  // non-empty while the device is in sysfs
     bool m_present = false;
+    unsigned m_departures = 0;
     DeviceMode m_mode = DeviceMode::Application;
 };
 
