@@ -1,6 +1,7 @@
 #include "zq/apx/Application.h"
 #include "zq/apx/EventCodes.h"
 #include "zq/apx/EventRecords.h"
+#include "zq/apx/MainWindow.h"
 
 #include <glib.h>
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ public:
     int commandsSeen = 0;
 };
 
-class CommandWindow : public EventTarget {
+class CommandWindow : public MainWindow {
 public:
     bool onEvent(unsigned code, EventData* data) override
     {

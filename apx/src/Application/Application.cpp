@@ -7,6 +7,7 @@
 #include "zq/apx/DisplayManager.h"
 #include "zq/apx/EventCodes.h"
 #include "zq/apx/EventRecords.h"
+#include "zq/apx/MainWindow.h"
 
 #include <algorithm>
 
@@ -45,7 +46,7 @@ void Application::deInit(bool /*force*/)
 bool Application::sendEvent(unsigned code, EventData* data)
 {
     const bool wasQuitting = m_bQuit;
-    const bool handled = onWndEvent(code, data, WndEventExtra{m_pMainWindow});
+    const bool handled = onWndEvent(code, data, WndEventExtra{static_cast<EventTarget*>(m_pMainWindow)});
     if (!wasQuitting && m_bQuit)
         DETAIL::ImplApplication::postTerminate();
     return handled;
@@ -117,6 +118,18 @@ void Application::addWindow(Window* window)
 void Application::removeWindow(Window* window)
 {
     s_listWindows.remove(window);
+}
+
+void Application::destroyAllWindows()
+{
+    if (Application* application = getApplication())
+        application->setMainWindow(nullptr);
+    while (!s_listWindows.empty()) {
+        Window* window = s_listWindows.front();
+        s_listWindows.pop_front();
+        if (window->getImpl() != nullptr)
+            window->destroy();
+    }
 }
 
 } // namespace ZQ::APX

@@ -15,6 +15,7 @@
 
 namespace ZQ::APX {
 
+class MainWindow;
 class Window;
 
 namespace DETAIL {
@@ -76,8 +77,8 @@ public:
 
     void setApplicationTitle(const char* title) { m_strTitle = title ? title : ""; }
     const std::string& getApplicationTitle() const { return m_strTitle; }
-    void setMainWindow(EventTarget* window) { m_pMainWindow = window; }
-    EventTarget* getMainWindow() const { return m_pMainWindow; }
+    void setMainWindow(MainWindow* window) { m_pMainWindow = window; }
+    MainWindow* getMainWindow() const { return m_pMainWindow; }
     AppModule* getModuleOwner() const { return m_pModuleOwner; }
     bool isQuitting() const { return m_bQuit; }
     bool isHighResolution() const { return m_bHighResolution; }
@@ -88,6 +89,8 @@ public:
     static void addWindow(Window* window);
     static void removeWindow(Window* window);
     static const std::list<Window*>& getWindows() { return s_listWindows; }
+    // At termination: clears the main window, then destroys the listed windows, oldest first.
+    static void destroyAllWindows();
 
 private:
     HMenuBar m_menuBar;
@@ -96,7 +99,7 @@ private:
     std::unique_ptr<DETAIL::ImplApplication> m_pImpl;
     AppModule* m_pModuleOwner = nullptr;
     std::string m_strTitle;
-    EventTarget* m_pMainWindow = nullptr;
+    MainWindow* m_pMainWindow = nullptr;
     bool m_bQuit = false;
     bool m_bHighResolution = false;
 

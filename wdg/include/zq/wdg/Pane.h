@@ -145,6 +145,7 @@ public:
     virtual void setModalKeyInput(bool) {}
     virtual void setKeyFocus() {}
     virtual void killFocus() {}
+    void clearFocus() { m_focus = nullptr; }
 
     // Bookkeeping when a widget leaves the pane.
     void onWidgetRemoved(Widget& widget);

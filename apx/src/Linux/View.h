@@ -1,0 +1,37 @@
+#pragma once
+// The content view of every window: a GtkDrawingArea subclass made at run time, the one place
+// where GTK input reaches the framework. It turns pointer, keyboard, text-input, window and
+// drawing signals into event codes for its window implementation ("pImpl").
+
+#include "zq/fnd/ClassFactory.h"
+
+#include <gtk/gtk.h>
+
+namespace ZQ::APX::COCOA {
+
+class WindowImplBase;
+
+class View {
+public:
+    static ZQ::FND::OBJC::Class theClass; // "ZQCocoaView"
+
+    // A view of the content size for the implementation; null when it cannot be made.
+    static GtkWidget* createWithImplAndSize(WindowImplBase* impl, int width, int height);
+    // Connects the top-level window's close, destroy, activation and move signals to the view.
+    static void connectWindow(GtkWidget* view, GtkWindow* window);
+    // The view sends nothing more and passes input on as unhandled.
+    static void detachImpl(GtkWidget* view);
+    static WindowImplBase* getImpl(GtkWidget* view);
+    // Drops the input method's composing text.
+    static void resetInputMethod(GtkWidget* view);
+};
+
+// The window classes: "ZQCocoaWindow" for ordinary and utility windows, "ZQCocoaPanel" and
+// "ZQOverlayPanel" for panels, all GtkWindow subclasses.
+struct WindowClasses {
+    static ZQ::FND::OBJC::Class s_window;
+    static ZQ::FND::OBJC::Class s_panel;
+    static ZQ::FND::OBJC::Class s_overlayPanel;
+};
+
+} // namespace ZQ::APX::COCOA

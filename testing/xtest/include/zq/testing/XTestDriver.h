@@ -1,0 +1,75 @@
+#pragma once
+// Real input and real pixels for window tests: pointer and key events made by the X server's
+// XTest extension (GDK ignores synthetic XSendEvent input), pixels read back from the server, and
+// the main loop spun until the program under test has seen them. Needs $DISPLAY.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct _XDisplay;
+
+namespace ZQ::Testing {
+
+class XTestDriver {
+public:
+    // Opens its own connection to $DISPLAY; check isOpen (false without a display or XTest).
+    XTestDriver();
+    ~XTestDriver();
+    XTestDriver(const XTestDriver&) = delete;
+    XTestDriver& operator=(const XTestDriver&) = delete;
+
+    bool isOpen() const { return m_display != nullptr; }
+
+    // Root-window pixels.
+    void movePointer(int x, int y);
+    // X buttons: 1 left, 2 middle, 3 right.
+    void pressButton(unsigned button);
+    void releaseButton(unsigned button);
+    void click(int x, int y, unsigned button = 1);
+    // Keys by X keysym name ("a", "Return", "Control_L").
+    void pressKey(const char* keysym);
+    void releaseKey(const char* keysym);
+    // Each character of plain ASCII text as a press and release (Shift where the character needs it).
+    void typeText(const std::string& text);
+    // Presses the modifiers, then the key, and releases them in reverse order.
+    void typeChord(const std::vector<const char*>& modifiers, const char* keysym);
+
+    // The server has processed everything sent; then the main loop runs until it is idle.
+    void flush();
+    // Spins the main loop until the condition holds, for at most timeoutMs of real time.
+    static bool spinUntil(const std::function<bool()>& condition, int timeoutMs = 2000);
+    // Runs every main-loop source that is due now.
+    static void spinIdle();
+
+    // 0xRRGGBB values, row by row, of the root window's rectangle.
+    std::vector<uint32_t> readPixels(int x, int y, int width, int height);
+    // The window manager's close request (WM_DELETE_WINDOW) to a top-level X window.
+    void sendDeleteRequest(unsigned long window);
+
+private:
+    void key(const char* keysym, bool down);
+
+    ::_XDisplay* m_display = nullptr;
+};
+
+// A window manager for the tests that need one (frame extents, activation): openbox on $DISPLAY
+// for the object's lifetime.
+class WindowManagerSession {
+public:
+    WindowManagerSession();
+    // Stops openbox and waits for it.
+    ~WindowManagerSession();
+    WindowManagerSession(const WindowManagerSession&) = delete;
+    WindowManagerSession& operator=(const WindowManagerSession&) = delete;
+
+    // openbox runs and manages windows.
+    bool isRunning() const { return m_running; }
+
+private:
+    int m_pid = -1;
+    bool m_running = false;
+};
+
+} // namespace ZQ::Testing

@@ -1,0 +1,212 @@
+#include "zq/testing/XTestDriver.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <glib.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+namespace ZQ::Testing {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+bool needsShift(char c)
+{
+    return std::strchr("ABCDEFGHIJKLMNOPQRSTUVWXYZ~!@#$%^&*()_+{}|:\"<>?", c) != nullptr;
+}
+
+} // namespace
+
+XTestDriver::XTestDriver()
+{
+    m_display = XOpenDisplay(nullptr);
+    int event = 0;
+    int error = 0;
+    int major = 0;
+    int minor = 0;
+    if (m_display != nullptr && !XTestQueryExtension(m_display, &event, &error, &major, &minor)) {
+        XCloseDisplay(m_display);
+        m_display = nullptr;
+    }
+}
+
+XTestDriver::~XTestDriver()
+{
+    if (m_display != nullptr)
+        XCloseDisplay(m_display);
+}
+
+void XTestDriver::movePointer(int x, int y)
+{
+    XTestFakeMotionEvent(m_display, -1, x, y, CurrentTime);
+    flush();
+}
+
+void XTestDriver::pressButton(unsigned button)
+{
+    XTestFakeButtonEvent(m_display, button, True, CurrentTime);
+    flush();
+}
+
+void XTestDriver::releaseButton(unsigned button)
+{
+    XTestFakeButtonEvent(m_display, button, False, CurrentTime);
+    flush();
+}
+
+void XTestDriver::click(int x, int y, unsigned button)
+{
+    movePointer(x, y);
+    pressButton(button);
+    releaseButton(button);
+}
+
+void XTestDriver::key(const char* keysym, bool down)
+{
+    const KeyCode code = XKeysymToKeycode(m_display, XStringToKeysym(keysym));
+    if (code == 0)
+        return;
+    XTestFakeKeyEvent(m_display, code, down ? True : False, CurrentTime);
+    flush();
+}
+
+void XTestDriver::pressKey(const char* keysym)
+{
+    key(keysym, true);
+}
+
+void XTestDriver::releaseKey(const char* keysym)
+{
+    key(keysym, false);
+}
+
+void XTestDriver::typeText(const std::string& text)
+{
+    for (char c : text) {
+        const KeySym sym = c == ' '    ? XK_space
+                           : c == '\n' ? XK_Return
+                                       : KeySym(static_cast<unsigned char>(c));
+        const char* name = XKeysymToString(sym);
+        if (name == nullptr)
+            continue;
+        if (needsShift(c))
+            typeChord({"Shift_L"}, name);
+        else
+            typeChord({}, name);
+    }
+}
+
+void XTestDriver::typeChord(const std::vector<const char*>& modifiers, const char* keysym)
+{
+    for (const char* modifier : modifiers)
+        pressKey(modifier);
+    pressKey(keysym);
+    releaseKey(keysym);
+    for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it)
+        releaseKey(*it);
+}
+
+void XTestDriver::flush()
+{
+    if (m_display != nullptr)
+        XSync(m_display, False);
+    // The program's own connection reads the events a moment later.
+    spinUntil([] { return false; }, 30);
+}
+
+bool XTestDriver::spinUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!condition()) {
+        if (Clock::now() >= deadline)
+            return false;
+        if (!g_main_context_iteration(nullptr, FALSE))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+void XTestDriver::spinIdle()
+{
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+}
+
+std::vector<uint32_t> XTestDriver::readPixels(int x, int y, int width, int height)
+{
+    std::vector<uint32_t> pixels;
+    XImage* image = XGetImage(m_display, DefaultRootWindow(m_display), x, y, unsigned(width),
+                              unsigned(height), AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return pixels;
+    pixels.reserve(size_t(width) * height);
+    for (int row = 0; row < height; ++row)
+        for (int column = 0; column < width; ++column)
+            pixels.push_back(uint32_t(XGetPixel(image, column, row)) & 0xFFFFFF);
+    XDestroyImage(image);
+    return pixels;
+}
+
+void XTestDriver::sendDeleteRequest(unsigned long window)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(m_display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(m_display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(m_display, window, False, NoEventMask, &event);
+    flush();
+}
+
+WindowManagerSession::WindowManagerSession()
+{
+    m_pid = fork();
+    if (m_pid == 0) {
+        execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    if (m_pid < 0)
+        return;
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return;
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (!m_running && Clock::now() < deadline) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, AnyPropertyType,
+                               &type, &format, &count, &after, &data) == Success &&
+            count > 0)
+            m_running = true;
+        if (data != nullptr)
+            XFree(data);
+        if (!m_running)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    XCloseDisplay(display);
+}
+
+WindowManagerSession::~WindowManagerSession()
+{
+    if (m_pid <= 0)
+        return;
+    kill(m_pid, SIGTERM);
+    int status = 0;
+    waitpid(m_pid, &status, 0);
+}
+
+} // namespace ZQ::Testing

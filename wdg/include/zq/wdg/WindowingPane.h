@@ -1,0 +1,38 @@
+#pragma once
+// A pane shown in a framework window: its platform hooks reach the window (cursor, key focus,
+// text input, relative mouse moves, screen coordinates), and the window's own events (drag and
+// drop, deactivation, loss of keyboard focus) reach the pane.
+
+#include "zq/wdg/Pane.h"
+
+namespace ZQ::WDG {
+
+class WindowingPane : public Pane {
+public:
+    void setCursor(eStdCursor cursor) override;
+    void setCursorPos(const ZQ::FND::Point& position) override;
+    void setCursor(void* platformCursor) override;
+    void resetCursor() override;
+    ZQ::FND::Point translateToScreen(ZQ::FND::Point point) const override;
+    void startRelativeMouseMove() override;
+    void stopRelativeMouseMove() override;
+    void textInputStart(ZQ::APX::TextInputBase* client) override;
+    void textInputEnd() override;
+    void textInputResetMarkedRange() override;
+    void setModalKeyInput(bool on) override;
+    void setKeyFocus() override;
+    // Repaints the focus widget and leaves the pane without one.
+    void killFocus() override;
+
+    bool onEvent(uint32_t code, ZQ::APX::EventData* data) override;
+    // Drags over the window are offered to the root widget.
+    virtual bool onDragDrop(uint32_t code, ZQ::APX::EventData* data);
+
+private:
+    ZQ::APX::WindowBase* window() const { return const_cast<WindowingPane*>(this)->getWindow(); }
+    // The window went inactive: hover and press end without leave or release, so no click and
+    // no repeat follows.
+    void forgetPointer();
+};
+
+} // namespace ZQ::WDG

@@ -1,0 +1,127 @@
+#include "zq/wdg/WindowingPane.h"
+
+#include "zq/apx/CursorManager.h"
+#include "zq/apx/EventCodes.h"
+#include "zq/apx/InputState.h"
+#include "zq/apx/WindowBase.h"
+#include "zq/wdg/Widget.h"
+
+namespace ZQ::WDG {
+
+namespace {
+constexpr unsigned kButtonSlots = 5;
+}
+
+void WindowingPane::setCursor(eStdCursor cursor)
+{
+    if (window() != nullptr && cursor >= 0 && cursor < ZQ::APX::CursorManager::kStdCursorCount)
+        window()->setCursor(ZQ::APX::CursorManager::s_hStdCursors[cursor]);
+}
+
+void WindowingPane::setCursorPos(const ZQ::FND::Point& position)
+{
+    ZQ::APX::CursorManager::setCursorPos(position);
+}
+
+void WindowingPane::setCursor(void* platformCursor)
+{
+    if (window() != nullptr)
+        window()->setCursor(platformCursor);
+}
+
+void WindowingPane::resetCursor()
+{
+    if (window() != nullptr)
+        window()->resetCursor();
+}
+
+ZQ::FND::Point WindowingPane::translateToScreen(ZQ::FND::Point point) const
+{
+    point = translateToWindow(point);
+    if (window() != nullptr)
+        window()->toScreen(point);
+    return point;
+}
+
+void WindowingPane::startRelativeMouseMove()
+{
+    if (window() != nullptr)
+        window()->startRelativeMouseMove();
+}
+
+void WindowingPane::stopRelativeMouseMove()
+{
+    if (window() != nullptr)
+        window()->stopRelativeMouseMove();
+}
+
+void WindowingPane::textInputStart(ZQ::APX::TextInputBase* client)
+{
+    if (window() != nullptr)
+        window()->setTextInput(client);
+}
+
+void WindowingPane::textInputEnd()
+{
+    if (window() != nullptr)
+        window()->setTextInput(nullptr);
+}
+
+void WindowingPane::textInputResetMarkedRange()
+{
+    if (window() != nullptr)
+        window()->textInputResetMarkedRange();
+}
+
+void WindowingPane::setModalKeyInput(bool on)
+{
+    if (window() != nullptr && ZQ::APX::InputState::getModalKeyInput())
+        ZQ::APX::InputState::setModalKeyInput(on);
+}
+
+void WindowingPane::setKeyFocus()
+{
+    if (window() != nullptr)
+        window()->setKeyFocus();
+}
+
+void WindowingPane::killFocus()
+{
+    if (window() == nullptr || getFocus() == nullptr)
+        return;
+    getFocus()->setInvalid(0);
+    clearFocus();
+}
+
+bool WindowingPane::onEvent(uint32_t code, ZQ::APX::EventData* data)
+{
+    if (ZQ::APX::isDragDropEvent(code))
+        return onDragDrop(code, data);
+    if (code == ZQ::APX::eEventWindowFocusLost) {
+        killFocus();
+        return true;
+    }
+    if (code == ZQ::APX::eEventWindowDeactivated) {
+        forgetPointer();
+        return true;
+    }
+    return Pane::onEvent(code, data);
+}
+
+bool WindowingPane::onDragDrop(uint32_t code, ZQ::APX::EventData* data)
+{
+    const std::shared_ptr<Widget>& root = getRoot();
+    return root != nullptr && root->DragDropEventTarget::onEvent(code, data);
+}
+
+void WindowingPane::forgetPointer()
+{
+    if (Widget* pressed = getPressed())
+        stopTimerEntry(*pressed);
+    for (unsigned button = 0; button < kButtonSlots; ++button)
+        setButtonPressed(button, false);
+    setOver(nullptr);
+    setDown(nullptr);
+}
+
+} // namespace ZQ::WDG
