@@ -14,6 +14,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev umockdev libumockdev-dev dfu-util
   xvfb xauth libxtst-dev x11-utils openbox python3 python3-fonttools python3-pil
   libjpeg-turbo-progs imagemagick
+  xclip dbus-daemon
 )
 
 missing=()

@@ -19,7 +19,11 @@ namespace {
 constexpr int32_t kCommandQuit = ('q' << 24) | ('u' << 16) | ('i' << 8) | 't';
 }
 
-Application::Application() : m_pImpl(std::make_unique<DETAIL::ImplApplication>()) {}
+Application::Application()
+    : m_powerWatcher([this] { onSystemSleep(); }, [this] { onSystemWake(); }),
+      m_pImpl(std::make_unique<DETAIL::ImplApplication>())
+{
+}
 
 Application::~Application()
 {

@@ -1,13 +1,14 @@
 #pragma once
-// The process's one application object: receives commands and the quit query, owns the master
-// timer and the accelerator table, keeps the list of open windows and schedules work onto the
-// main thread. The platform's own main loop runs the process.
+// The process's one application object: receives commands and the quit query, owns the power
+// watcher, the master timer and the accelerator table, keeps the list of open windows and schedules
+// work onto the main thread. The platform's own main loop runs the process.
 
 #include "zq/apx/AcceleratorManager.h"
 #include "zq/apx/EventTarget.h"
 #include "zq/apx/EventTimerManager.h"
 #include "zq/apx/HMenuBar.h"
 #include "zq/apx/IApplication.h"
+#include "zq/apx/PowerManager.h"
 
 #include <list>
 #include <memory>
@@ -94,6 +95,7 @@ public:
 
 private:
     HMenuBar m_menuBar;
+    PowerManager m_powerWatcher;
     AcceleratorManager m_accelerators;
     EventTimerManager m_timerManager;
     std::unique_ptr<DETAIL::ImplApplication> m_pImpl;

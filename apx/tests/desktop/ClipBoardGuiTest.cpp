@@ -1,0 +1,141 @@
+// The clipboard through the real X selection, with xclip as the other process.
+
+#include "ExternalProcess.h"
+#include "zq/apx/ClipBoard.h"
+#include "zq/apx/FileListClipBoardFormat.h"
+#include "zq/apx/InternalClipBoardFormat.h"
+#include "zq/apx/TextClipBoardFormat.h"
+#include "zq/fnd/FileTypeManager.h"
+
+#include <gtk/gtk.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace ZQ::APX;
+using ZQ::APX::TEST::ExternalProcess;
+using ZQ::FND::FileName;
+using ZQ::FND::FileTypeManager;
+
+namespace {
+
+// What another process reads from the clipboard in the target; false when it gets nothing.
+bool readFromOtherProcess(const std::string& target, std::string& output)
+{
+    ExternalProcess xclip({"xclip", "-selection", "clipboard", "-o", "-t", target});
+    return xclip.finish(output);
+}
+
+std::vector<std::string> targetsSeenByOtherProcess()
+{
+    std::string listing;
+    readFromOtherProcess("TARGETS", listing);
+    std::vector<std::string> targets;
+    std::string line;
+    for (const char c : listing + "\n") {
+        if (c != '\n')
+            line += c;
+        else if (!line.empty())
+            targets.push_back(std::exchange(line, {}));
+    }
+    return targets;
+}
+
+// Another process that owns the clipboard with the data in the target, until destroyed.
+class OtherOwner {
+public:
+    OtherOwner(const std::string& target, const std::string& data)
+        : m_xclip({"xclip", "-selection", "clipboard", "-quiet", "-i", "-t", target}, data)
+    {
+        GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
+        const gint64 giveUp = g_get_monotonic_time() + 10 * G_USEC_PER_SEC;
+        while (g_get_monotonic_time() < giveUp) {
+            g_main_context_iteration(nullptr, FALSE);
+            if (gtk_clipboard_get_owner(clipboard) == nullptr &&
+                gtk_clipboard_wait_is_target_available(clipboard, gdk_atom_intern(target.c_str(), FALSE)))
+                break;
+            g_usleep(10000);
+        }
+    }
+
+private:
+    ExternalProcess m_xclip;
+};
+
+class ClipBoardGuiTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(gtk_init_check(nullptr, nullptr)); }
+    void SetUp() override { FileTypeManager::init(); }
+    void TearDown() override { FileTypeManager::deInit(); }
+};
+
+TEST_F(ClipBoardGuiTest, TextReachesOtherProcessesAndComesBackFromThem)
+{
+    TextClipBoardFormat written;
+    written.setValue("Grüße, 日本 \U0001F600\nzwei");
+    ClipBoard::setFormat(written);
+    std::string seen;
+    EXPECT_TRUE(readFromOtherProcess("UTF8_STRING", seen));
+    EXPECT_EQ(seen, "Grüße, 日本 \U0001F600\nzwei");
+    TextClipBoardFormat readBack;
+    EXPECT_TRUE(ClipBoard::getFormat(readBack));
+    EXPECT_EQ(readBack.getValue(), written.getValue());
+
+    OtherOwner other("UTF8_STRING", "\xEF\xBB\xBFvon drau\xC3\x9F" "en\r\n\xFF!");
+    TextClipBoardFormat pasted;
+    EXPECT_TRUE(ClipBoard::getFormat(pasted));
+    EXPECT_EQ(pasted.getValue(), "von draußen\r!");
+}
+
+TEST_F(ClipBoardGuiTest, FileListsTravelAsUriListsOneLinePerFile)
+{
+    FileListClipBoardFormat written;
+    written.setFiles({FileName(boost::filesystem::path("/tmp/a b.wav")), FileName(boost::filesystem::path("/tmp/c.png"))});
+    ClipBoard::setFormat(written);
+    std::string seen;
+    EXPECT_TRUE(readFromOtherProcess("text/uri-list", seen));
+    EXPECT_EQ(seen, "file:///tmp/a%20b.wav\r\nfile:///tmp/c.png\r\n");
+
+    OtherOwner other("text/uri-list", "# from a file manager\r\nfile:///home/me/x.aif\r\n\r\nfile:///y.txt\n"
+                                      "https://example.com/z\r\n");
+    FileListClipBoardFormat pasted;
+    ASSERT_TRUE(ClipBoard::getFormat(pasted));
+    ASSERT_EQ(pasted.getFiles().size(), 2u);
+    EXPECT_EQ(pasted.getFiles()[0].getFilesystemPath(), "/home/me/x.aif");
+    EXPECT_EQ(pasted.getFiles()[0].getType(), FileTypeManager::getStdType(FileTypeManager::eTypeAIFF));
+    EXPECT_EQ(pasted.getFiles()[1].getFilesystemPath(), "/y.txt");
+}
+
+TEST_F(ClipBoardGuiTest, AnEmptyFileListLeavesTheClipboardCleared)
+{
+    TextClipBoardFormat text;
+    text.setValue("before");
+    ClipBoard::setFormat(text);
+    ClipBoard::setFormat(FileListClipBoardFormat());
+    std::string seen;
+    EXPECT_FALSE(readFromOtherProcess("UTF8_STRING", seen));
+    TextClipBoardFormat readBack;
+    EXPECT_FALSE(ClipBoard::getFormat(readBack));
+}
+
+// Its bytes are pointers into the writing process: kept from other processes and taken only
+// from this one.
+TEST_F(ClipBoardGuiTest, TheInternalFormatStaysInsideItsProcess)
+{
+    const std::string type = InternalClipBoardFormat::FormatHandle().getType();
+    int data = 0, window = 0;
+    ClipBoard::setFormat(InternalClipBoardFormat(reinterpret_cast<DragDropData*>(&data),
+                                                 reinterpret_cast<WindowBase*>(&window)));
+    InternalClipBoardFormat readBack;
+    ASSERT_TRUE(ClipBoard::getFormat(readBack));
+    EXPECT_EQ(readBack.getData(), reinterpret_cast<DragDropData*>(&data));
+    const auto targets = targetsSeenByOtherProcess();
+    EXPECT_EQ(std::find(targets.begin(), targets.end(), type), targets.end());
+
+    OtherOwner other(type, std::string(16, '\x41'));
+    InternalClipBoardFormat foreign;
+    EXPECT_FALSE(ClipBoard::getFormat(foreign));
+    EXPECT_EQ(foreign.getData(), nullptr);
+}
+
+} // namespace
