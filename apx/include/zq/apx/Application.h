@@ -94,8 +94,8 @@ public:
     static void destroyAllWindows();
 
 private:
-    HMenuBar m_menuBar;
     PowerManager m_powerWatcher;
+    HMenuBar m_menuBar;
     AcceleratorManager m_accelerators;
     EventTimerManager m_timerManager;
     std::unique_ptr<DETAIL::ImplApplication> m_pImpl;
