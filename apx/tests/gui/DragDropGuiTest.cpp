@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
-#include <functional>
 #include <vector>
 
 using namespace ZQ::APX;
@@ -123,35 +122,14 @@ protected:
         window.toScreen(origin);
         return origin;
     }
-    // Presses in the source window and drags a little, as a widget that starts a drag sees it;
-    // then starts the drag, while the pointer goes to each point in turn and is released there.
-    void dragThrough(const std::vector<Point>& screenPoints)
+    // Starts in the source window and goes through the points (root-window pixels).
+    void dragThrough(const std::vector<std::pair<int, int>>& points)
     {
         const Point start = originOf(m_source);
-        m_x.movePointer(start.x + 20, start.y + 20);
-        m_x.pressButton(1);
-        m_x.movePointer(start.x + 26, start.y + 26);
-        m_steps.clear();
-        for (const Point& point : screenPoints)
-            m_steps.push_back([this, point] { m_x.movePointer(point.x, point.y); });
-        m_steps.push_back([this] { m_x.releaseButton(1); });
-        const guint timer = g_timeout_add(60, &DragDropGuiTest::nextStep, this);
-        getDragDropDelegate().DoDragWithCallback(&m_results, m_payload, DropEffect(eDropCopy | eDropMove),
-                                                 &m_source, nullptr);
-        g_source_remove(timer);
-        while (!m_steps.empty())
-            nextStep(this);
-        XTestDriver::spinUntil([] { return false; }, 100);
-    }
-    static gboolean nextStep(gpointer data)
-    {
-        auto* test = static_cast<DragDropGuiTest*>(data);
-        if (!test->m_steps.empty()) {
-            auto step = std::move(test->m_steps.front());
-            test->m_steps.erase(test->m_steps.begin());
-            step();
-        }
-        return G_SOURCE_CONTINUE;
+        m_x.dragWhile(start.x + 20, start.y + 20, points, [this] {
+            getDragDropDelegate().DoDragWithCallback(&m_results, m_payload, DropEffect(eDropCopy | eDropMove),
+                                                     &m_source, nullptr);
+        });
     }
 
     static bool s_haveDisplay;
@@ -160,7 +138,6 @@ protected:
     DropWindow m_other;
     ResultReceiver m_results;
     DragDropData m_payload{DragDropFormat{DragDropManager::registerFormat("test.dragged-row")}};
-    std::vector<std::function<void()>> m_steps;
 };
 
 bool DragDropGuiTest::s_haveDisplay = false;
