@@ -104,6 +104,8 @@ protected:
         for (DropWindow* window : {&m_source, &m_other})
             if (window->getImpl())
                 window->destroy();
+        // Where the next test's windows will not be.
+        m_x.movePointer(1270, 1010);
         XTestDriver::spinIdle();
     }
     static void open(DropWindow& window, const Window::CreateData& data)

@@ -98,6 +98,8 @@ TEST(WidgetDragDropGuiTest, TheWidgetUnderTheDragGetsTheInProcessPayloadInItsTyp
 
     window.destroy();
     window.setRoot(nullptr, "");
+    // Where the next test's windows will not be.
+    x.movePointer(1270, 1010);
     XTestDriver::spinIdle();
     APX::setDragDropDelegate(nullptr);
 }
