@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <string>
 #include <vector>
 
 using namespace ZQ::APX;
@@ -26,23 +27,25 @@ struct tDragSeen {
     uint32_t allowed;
     int32_t effect;
     const DragDropData* payload;
+    std::string text;
 };
 
-// Takes every drag over it with a move and records what reaches it.
+// Takes every drag over it, with a move when the source allows one, and records what reaches it.
 class DropWindow : public StandaloneWindow {
 public:
     bool onEvent(unsigned code, EventData* data) override
     {
         if (!isDragDropEvent(code))
             return false;
-        tDragSeen seen{code, {}, 0, 0, nullptr};
+        tDragSeen seen{code, {}, 0, 0, nullptr, {}};
         if (code == eEventDragRequest) {
             auto* request = static_cast<DragDropRequestEventData*>(data);
             seen.position = request->position;
             seen.allowed = request->allowedEffects;
             seen.payload = DNDDelegate::getInternalDragDropData(*request);
+            seen.text = getDragDropDelegate().getExternalText(*request).value_or("");
             request->acceptingTarget = this;
-            request->dropEffect = eDropMove;
+            request->dropEffect = request->allowedEffects & eDropMove ? eDropMove : eDropCopy;
         } else if (code == eEventDragReceive) {
             auto* drop = static_cast<DragDropReceiveEventData*>(data);
             seen.position = drop->position;
@@ -187,4 +190,62 @@ TEST_F(DragDropGuiTest, AnInProcessPayloadIsRefusedOverAnotherWindow)
     EXPECT_TRUE(m_other.events.empty());
     EXPECT_EQ(m_source.codes(), (std::vector<unsigned>{eEventDragRequest, eEventDragLeaved}));
     EXPECT_EQ(m_results.results, std::vector<int32_t>{eResultNothingDone});
+}
+
+namespace {
+
+void giveText(GtkWidget*, GdkDragContext*, GtkSelectionData* selection, guint, guint, gpointer)
+{
+    gtk_selection_data_set_text(selection, "dragged words", -1);
+}
+
+} // namespace
+
+TEST_F(DragDropGuiTest, TextDraggedFromAnotherSourceIsReadWhileItIsOverTheWindow)
+{
+    // A plain GTK drag source, as another application's would be.
+    GtkWidget* source = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    GtkWidget* box = gtk_event_box_new();
+    gtk_widget_set_size_request(box, 100, 100);
+    gtk_container_add(GTK_CONTAINER(source), box);
+    gtk_drag_source_set(box, GDK_BUTTON1_MASK, nullptr, 0, GDK_ACTION_COPY);
+    gtk_drag_source_add_text_targets(box);
+    g_signal_connect(box, "drag-data-get", G_CALLBACK(giveText), nullptr);
+    gtk_window_move(GTK_WINDOW(source), 600, 400);
+    gtk_widget_show_all(source);
+    ASSERT_TRUE(XTestDriver::spinUntil([&] { return gtk_widget_get_mapped(box); }));
+    XTestDriver::spinUntil([] { return false; }, 100);
+    gint x = 0;
+    gint y = 0;
+    gdk_window_get_origin(gtk_widget_get_window(box), &x, &y);
+    const Point target = originOf(m_source);
+
+    m_x.movePointer(x + 50, y + 50);
+    m_x.pressButton(1);
+    for (const auto& [px, py] : {std::pair{x + 60, y + 60}, std::pair{x + 80, y + 70}, std::pair{target.x + 50, target.y + 50},
+                                 std::pair{target.x + 60, target.y + 60}})
+        m_x.movePointer(px, py);
+    m_x.releaseButton(1);
+    XTestDriver::spinUntil([&] { return !m_source.events.empty() && m_source.events.back().code == eEventDragLeaved; });
+    gtk_widget_destroy(source);
+
+    EXPECT_EQ(m_source.codes(), (std::vector<unsigned>{eEventDragRequest, eEventDragReceive, eEventDragLeaved}));
+    ASSERT_FALSE(m_source.events.empty());
+    EXPECT_EQ(m_source.events.front().text, "dragged words");
+    EXPECT_EQ(m_source.events.front().allowed, uint32_t(eDropCopy));
+    EXPECT_EQ(m_source.events.front().payload, nullptr);
+    EXPECT_EQ(m_source.events[m_source.events.size() - 2].effect, int32_t(eDropCopy));
+}
+
+TEST_F(DragDropGuiTest, OnceTheViewOfTheLastPointerEventIsGoneADragCannotStart)
+{
+    const Point origin = originOf(m_source);
+    m_x.movePointer(origin.x + 30, origin.y + 30);
+    m_x.movePointer(origin.x + 40, origin.y + 30);
+    m_source.destroy();
+    m_other.destroy();
+    XTestDriver::spinIdle();
+
+    getDragDropDelegate().DoDragWithCallback(&m_results, m_payload, eDropCopy, nullptr, nullptr);
+    EXPECT_EQ(m_results.results, std::vector<int32_t>{eResultNotStarted});
 }
