@@ -5,7 +5,6 @@
 
 #include "Clipboard/Pasteboard.h"
 #include "Linux/SelectionTargets.h"
-#include "zq/apx/FileListClipBoardFormat.h"
 #include "zq/apx/InternalClipBoardFormat.h"
 #include "zq/apx/TextClipBoardFormat.h"
 #include "zq/fnd/StringUtil.h"
@@ -74,10 +73,7 @@ public:
         ClipBoardDataBlock data;
         if (!copyTarget(type, data))
             return true;
-        if (type == FileListClipBoardFormat::FormatHandle().getType())
-            splitUriList(data, items);
-        else
-            items.push_back(std::move(data));
+        appendSelectionItems(type, std::move(data), items);
         return true;
     }
 

@@ -1,7 +1,6 @@
 #include "Linux/GtkDragPasteboard.h"
 
 #include "Linux/SelectionTargets.h"
-#include "zq/apx/FileListClipBoardFormat.h"
 #include "zq/apx/InternalClipBoardFormat.h"
 #include "zq/apx/TextClipBoardFormat.h"
 
@@ -104,10 +103,7 @@ bool GtkDragPasteboard::copyItems(const std::string& type, std::vector<ClipBoard
     }
     if (!offers(type.c_str()) || !fetch(type.c_str(), data))
         return true;
-    if (type == FileListClipBoardFormat::FormatHandle().getType())
-        splitUriList(data, items);
-    else
-        items.push_back(std::move(data));
+    appendSelectionItems(type, std::move(data), items);
     return true;
 }
 

@@ -20,7 +20,8 @@ using tBlocksOfType = std::function<std::vector<ClipBoardDataBlock>(const std::s
 void addTargetsForType(GtkTargetList* list, const std::string& type);
 // Answers a request for a target added by addTargetsForType from the blocks held per type.
 void provideSelection(GtkSelectionData* selection, guint kind, const tBlocksOfType& blocksOf);
-// One item per line; comment lines and empty lines are not items.
-void splitUriList(const ClipBoardDataBlock& data, std::vector<ClipBoardDataBlock>& items);
+// The items in a selection's bytes of the type: a file list has one per line (comment lines and
+// empty lines are not items), any other type one.
+void appendSelectionItems(const std::string& type, ClipBoardDataBlock data, std::vector<ClipBoardDataBlock>& items);
 
 } // namespace ZQ::APX::DETAIL
