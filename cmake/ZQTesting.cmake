@@ -15,9 +15,11 @@ function(zq_add_gtest target)
     set(ARG_TIMEOUT 120)
   endif()
   set(props LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT})
-  # Window tests share one X display, its pointer and its keyboard focus: one at a time.
+  # Window tests share one X display, its pointer and its keyboard focus: one at a time. GTK and
+  # its libraries keep caches for the process's lifetime, which the leak checker is told of.
   if("gui" IN_LIST ARG_LABEL)
     list(APPEND props RESOURCE_LOCK x-display)
+    list(APPEND ARG_ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/testing/lsan-gtk.supp")
   endif()
   if(ARG_ENVIRONMENT)
     list(APPEND props ENVIRONMENT "${ARG_ENVIRONMENT}")

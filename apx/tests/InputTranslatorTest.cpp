@@ -1,6 +1,7 @@
 // The view's translation of GDK input into event records, with made-up GDK events.
 
 #include "Linux/InputTranslator.h"
+#include "GdkTestEvents.h"
 #include "zq/apx/EventCodes.h"
 #include "zq/apx/Keys.h"
 
@@ -22,16 +23,6 @@ GdkEventButton buttonEvent(GdkEventType type, guint button, guint32 time = 1000,
     event.time = time;
     event.x = x;
     event.y = y;
-    event.state = state;
-    return event;
-}
-
-GdkEventKey keyEvent(GdkEventType type, guint keyval, guint16 hardware, guint state = 0)
-{
-    GdkEventKey event{};
-    event.type = type;
-    event.keyval = keyval;
-    event.hardware_keycode = hardware;
     event.state = state;
     return event;
 }
@@ -189,7 +180,7 @@ TEST(InputTranslatorTest, ModifierKeysReportTheStateAfterTheChange)
     for (size_t i = 0; i < steps.size(); ++i) {
         const Step& step = steps[i];
         EXPECT_TRUE(InputTranslator::isModifierKey(step.keyval)) << i;
-        EXPECT_EQ(translator.modifiersAfter(keyEvent(step.type, step.keyval, 50, step.stateBefore)),
+        EXPECT_EQ(translator.modifiersAfter(TEST::gdkKeyEvent(step.type, step.keyval, 50, step.stateBefore)),
                   step.after)
             << i;
     }
@@ -224,13 +215,13 @@ TEST(InputTranslatorTest, KeysCarryCodeScanAndFirstPressUntilReleased)
         {"keypad 7", P, GDK_KEY_KP_7, 79, 0, eKeyNumericPad | '7', true},
     };
     for (const Step& step : steps) {
-        const GdkEventKey event = keyEvent(step.type, step.keyval, step.hardware, step.state);
+        const GdkEventKey event = TEST::gdkKeyEvent(step.type, step.keyval, step.hardware, step.state);
         const KeyEventData record = step.type == P ? translator.keyDown(event) : translator.keyUp(event);
         EXPECT_EQ(record.key, step.key) << step.what;
         EXPECT_EQ(record.first, step.first) << step.what;
     }
     // The US-layout scan code of the key beside Q.
-    const KeyEventData w = translator.keyDown(keyEvent(P, GDK_KEY_z, 25));
+    const KeyEventData w = translator.keyDown(TEST::gdkKeyEvent(P, GDK_KEY_z, 25));
     EXPECT_FALSE(w.first) << "the key is still down";
     EXPECT_EQ(w.scanCode, unsigned('W'));
 }

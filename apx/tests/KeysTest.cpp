@@ -1,4 +1,5 @@
 #include "zq/apx/Keys.h"
+#include "GdkTestEvents.h"
 #include "Linux/GdkKeys.h"
 #include "zq/apx/AcceleratorManager.h"
 #include "zq/apx/EventCodes.h"
@@ -24,16 +25,6 @@ char32_t azerty(unsigned key)
     return it == layout.end() ? 0 : it->second;
 }
 
-GdkEventKey keyEvent(guint keyval, guint16 hardware, guint state)
-{
-    GdkEventKey event{};
-    event.type = GDK_KEY_PRESS;
-    event.keyval = keyval;
-    event.hardware_keycode = hardware;
-    event.state = state;
-    return event;
-}
-
 struct KeyCase {
     const char* what;
     guint keyval;
@@ -46,7 +37,7 @@ struct KeyCase {
 void expectConversions(const std::vector<KeyCase>& cases)
 {
     for (const auto& c : cases) {
-        const GdkEventKey event = keyEvent(c.keyval, c.hardware, c.state);
+        const GdkEventKey event = TEST::gdkKeyEvent(GDK_KEY_PRESS, c.keyval, c.hardware, c.state);
         unsigned scan = 0xDEAD;
         EXPECT_EQ(DETAIL::convertGdkKeyEventToAPX(&event, &scan), c.key) << c.what;
         EXPECT_EQ(scan, c.scan) << c.what;

@@ -6,6 +6,7 @@
 #include "zq/apx/EventRecords.h"
 #include "zq/apx/MainWindow.h"
 #include "zq/apx/Picture.h"
+#include "zq/apx/StandaloneWindow.h"
 #include "zq/apx/WindowImpl.h"
 #include "zq/testing/RecordingWindowImpl.h"
 
@@ -164,4 +165,25 @@ TEST(WindowBaseTest, AutoDeleteLetsTheImplementationDeleteTheWindowObject)
     window->setAutoDelete(true);
     window->destroy(); // deletes the window; a leak here shows under the leak checker
     EXPECT_EQ(log, (Log{"destroy:auto"}));
+}
+
+TEST(WindowBaseTest, WithoutADisplayAStandaloneWindowStartsEmptyAndIsStillListed)
+{
+    struct Watching : StandaloneWindow {
+        bool onEvent(unsigned code, EventData*) override
+        {
+            codes.push_back(code);
+            return false;
+        }
+        std::vector<unsigned> codes;
+    } window;
+    Window::CreateData data;
+    data.m_nFlags = Window::CreateData::eSizeGiven;
+    data.m_rect = {0, 0, 627, 335};
+    window.create(data);
+    EXPECT_TRUE(window.codes.empty()) << "no created event without a platform window";
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(window.getSize(true).x, 0);
+    window.show(true);
+    EXPECT_EQ(Application::getWindows().size(), 1u);
 }

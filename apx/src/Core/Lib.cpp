@@ -1,6 +1,7 @@
 #include "zq/apx/Lib.h"
 
 #include "Core/PlatformToolkit.h"
+#include "zq/apx/CursorManager.h"
 #include "zq/apx/HMenu.h"
 #include "zq/apx/Keys.h"
 
@@ -15,6 +16,7 @@ bool Lib::init()
         // The key tables read the layout of the display the toolkit opens.
         DETAIL::startPlatformToolkit();
         DETAIL::Keys::init();
+        CursorManager::init();
         HMenu::s_bInit = true;
         s_bInit = true;
         s_bInitialized = true;
@@ -28,6 +30,7 @@ bool Lib::init()
 void Lib::deInit()
 {
     s_bInit = false;
+    CursorManager::deInit();
     HMenu::s_bInit = false;
     s_bInitialized = false;
 }

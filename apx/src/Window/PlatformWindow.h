@@ -12,7 +12,4 @@ namespace ZQ::APX::DETAIL {
 void createStandaloneWindowImpl(WindowBase& owner, std::unique_ptr<WindowImpl>& slot,
                                 const WindowBase::CreateData& data);
 
-// The rectangle around all screens, in screen coordinates; empty without a display.
-ZQ::FND::Rect displayBounds();
-
 } // namespace ZQ::APX::DETAIL

@@ -1,6 +1,6 @@
 #include "zq/apx/WindowBase.h"
 
-#include "Window/PlatformWindow.h"
+#include "zq/apx/DisplayManager.h"
 #include "zq/apx/EventCodes.h"
 #include "zq/apx/WindowImpl.h"
 
@@ -144,7 +144,7 @@ namespace ZQ::APX {
 
 WindowState WindowBase::fixupWindowState(WindowState state)
 {
-    const ZQ::FND::Rect bounds = DETAIL::displayBounds();
+    const ZQ::FND::Rect& bounds = DisplayManager::s_rectDisplayBounds;
     const int width = bounds.right - bounds.left;
     const int height = bounds.bottom - bounds.top;
     if (state.m_size.y < 0 || state.m_size.x < 0 || state.m_size.x > width || state.m_size.y > height)

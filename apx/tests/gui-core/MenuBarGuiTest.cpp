@@ -39,7 +39,8 @@ bool pumpUntil(const std::function<bool()>& done)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     while (!done() && std::chrono::steady_clock::now() < deadline)
-        g_main_context_iteration(nullptr, FALSE);
+        if (!g_main_context_iteration(nullptr, FALSE))
+            g_usleep(1000);
     return done();
 }
 
@@ -47,7 +48,8 @@ void pumpFor(std::chrono::milliseconds duration)
 {
     const auto deadline = std::chrono::steady_clock::now() + duration;
     while (std::chrono::steady_clock::now() < deadline)
-        g_main_context_iteration(nullptr, FALSE);
+        if (!g_main_context_iteration(nullptr, FALSE))
+            g_usleep(1000);
 }
 
 Display* xDisplay()

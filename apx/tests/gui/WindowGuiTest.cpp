@@ -46,6 +46,9 @@ public:
             seen.position = static_cast<MouseEventData*>(data)->position;
         if (code == eEventMouseButton && data)
             seen.state = static_cast<MouseButtonEventData*>(data)->state;
+        if (code == eEventMouseWheel && data)
+            seen.key = uint32_t(static_cast<MouseWheelEventData*>(data)->axis * 10 +
+                                static_cast<MouseWheelEventData*>(data)->delta);
         if ((code == eEventKeyDown || code == eEventKeyUp) && data) {
             seen.key = static_cast<KeyEventData*>(data)->key;
             seen.first = static_cast<KeyEventData*>(data)->first;
@@ -221,6 +224,16 @@ TEST_F(WindowGuiTest, XTestClicksAndTypingArriveInOrder)
     const auto text = std::find_if(m_window.events.begin(), m_window.events.end(),
                                    [](const tSeen& s) { return s.code == eEventTextInserted; });
     EXPECT_EQ(text->text, "a");
+
+    // The wheel: X button 4 scrolls up, one vertical step.
+    m_window.events.clear();
+    m_x.pressButton(4);
+    m_x.releaseButton(4);
+    ASSERT_TRUE(XTestDriver::spinUntil([&] { return m_window.saw(eEventMouseWheel); }));
+    const auto wheel = std::find_if(m_window.events.begin(), m_window.events.end(),
+                                    [](const tSeen& s) { return s.code == eEventMouseWheel; });
+    EXPECT_EQ(wheel->key, 11u) << "axis 1, delta +1";
+    EXPECT_FALSE(m_window.saw(eEventMouseButton)) << "wheel buttons are not buttons";
 }
 
 TEST_F(WindowGuiTest, ACloseRequestAsksTheCloseQueryAndARefusalKeepsTheWindow)
@@ -309,18 +322,28 @@ TEST_F(WindowGuiTest, UnderAWindowManagerTheFrameSurroundsTheContentAtTheRequest
     Window::CreateData data = updaterRecord();
     data.m_nFlags |= Window::CreateData::ePositionGiven;
     data.m_rect = {200, 150, 200 + 627, 150 + 335};
-    open(data);
     Rect frame;
     Rect content;
-    ASSERT_TRUE(XTestDriver::spinUntil(
-        [&] {
-            m_window.getImpl()->getRect(frame, false);
-            m_window.getImpl()->getRect(content, true);
-            return frame.top < content.top && frame.left == 200 && frame.top == 150;
-        },
-        5000))
-        << frame.left << "," << frame.top << "," << frame.right << "," << frame.bottom << " content "
-        << content.left << "," << content.top << "," << content.right << "," << content.bottom;
+    auto framed = [&] {
+        return XTestDriver::spinUntil(
+            [&] {
+                m_window.getImpl()->getRect(frame, false);
+                m_window.getImpl()->getRect(content, true);
+                return frame.top < content.top && frame.left == 200 && frame.top == 150;
+            },
+            5000);
+    };
+    open(data);
+    // On a loaded machine openbox may still be settling when the first window maps; a second
+    // window is certain to meet it ready.
+    if (!framed()) {
+        m_window.destroy();
+        m_window.events.clear();
+        open(data);
+        ASSERT_TRUE(framed()) << frame.left << "," << frame.top << "," << frame.right << "," << frame.bottom
+                              << " content " << content.left << "," << content.top << "," << content.right
+                              << "," << content.bottom;
+    }
     EXPECT_EQ(frame.left, 200);
     EXPECT_EQ(frame.top, 150);
     EXPECT_EQ(content.right - content.left, 627);

@@ -250,6 +250,13 @@ WindowManagerSession::~WindowManagerSession()
     kill(m_pid, SIGTERM);
     int status = 0;
     waitpid(m_pid, &status, 0);
+    // The root keeps the announcement of the window manager that is gone; the next program on
+    // the display must not take it for a running one.
+    if (Display* display = XOpenDisplay(nullptr)) {
+        for (const char* name : {"_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED", "_NET_ACTIVE_WINDOW"})
+            XDeleteProperty(display, DefaultRootWindow(display), XInternAtom(display, name, False));
+        XCloseDisplay(display);
+    }
 }
 
 } // namespace ZQ::Testing
