@@ -41,7 +41,10 @@ public:
             finished.push_back(static_cast<DragFinishedEventData*>(data)->result);
         return handles;
     }
-    void onObserverEvent(unsigned code, EventData*) override { m_log.push_back(m_name + " obs " + std::to_string(code)); }
+    void onObserverEvent(unsigned code, EventData*) override
+    {
+        m_log.push_back(m_name + " obs " + std::to_string(code));
+    }
 
     std::function<void(DragDropRequestEventData&)> answer;
     bool handles = true;
@@ -172,7 +175,8 @@ TEST(DragDropDelegate, TheWindowingDelegateReadsTextAndTheTypedPayloadTheDoNothi
     auto pasteboard = DETAIL::Pasteboard::createUnique();
     ExchangeData data(pasteboard);
     TextClipBoardFormat text;
-    text.setValue("Gr\xC3\xBC\xC3\x9F" "e");
+    text.setValue("Gr\xC3\xBC\xC3\x9F"
+                  "e");
     std::vector<ClipBoardDataBlock> blocks;
     text.writeOSData(blocks);
     pasteboard->putItemFlavor(1, TextClipBoardFormat::FormatHandle().getType(), blocks.front());
@@ -194,7 +198,8 @@ TEST(DragDropDelegate, TheWindowingDelegateReadsTextAndTheTypedPayloadTheDoNothi
     EXPECT_FALSE(delegate.containsFormat(event, DragDropFormat{payload.getFormatIdentifier() + 1}));
     EXPECT_EQ(delegate.registerDNDFormat("test.delegate.row"), payload.getFormatIdentifier());
     EXPECT_TRUE(delegate.isExternalText(event));
-    EXPECT_EQ(delegate.getExternalText(event).value_or("?"), "Gr\xC3\xBC\xC3\x9F" "e");
+    EXPECT_EQ(delegate.getExternalText(event).value_or("?"), "Gr\xC3\xBC\xC3\x9F"
+                                                             "e");
     EXPECT_FALSE(delegate.isExternalFileList(event));
     EXPECT_FALSE(delegate.getExternalFileList(event));
     EXPECT_EQ(delegate.getOSHandle(event), pasteboard);

@@ -43,8 +43,9 @@ void DragDropEventTarget::onObserverEvent(unsigned code, EventData* data)
 bool DragDropEventTarget::dispatchRequest(DragDropRequestEventData* request)
 {
     m_pCurrent = nullptr;
-    const DragDropData* internal =
-        !m_typedHandlers.empty() && request != nullptr ? DNDDelegate::getInternalDragDropData(*request) : nullptr;
+    const DragDropData* internal = !m_typedHandlers.empty() && request != nullptr
+                                       ? DNDDelegate::getInternalDragDropData(*request)
+                                       : nullptr;
     // An in-process payload is for the typed handlers alone.
     if (internal != nullptr) {
         for (const tTypedHandler& handler : m_typedHandlers) {

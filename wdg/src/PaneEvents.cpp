@@ -113,8 +113,9 @@ std::pair<bool, std::shared_ptr<Widget>> Pane::filterMouseEventAndLocateTarget(u
 std::pair<bool, std::shared_ptr<Widget>>
 Pane::filterDragDropRequestEventAndLocateTarget(uint32_t code, DragDropRequestEventData* request) const
 {
-    return locateAmong(std::vector<std::shared_ptr<Widget>>(m_overlays), m_root, request,
-                       [&](Widget& w, bool inside) { return w.filterDragDropRequestEvent(inside, code, request); });
+    return locateAmong(
+        std::vector<std::shared_ptr<Widget>>(m_overlays), m_root, request,
+        [&](Widget& w, bool inside) { return w.filterDragDropRequestEvent(inside, code, request); });
 }
 
 bool Pane::onMouse(uint32_t code, MouseEventData* event)

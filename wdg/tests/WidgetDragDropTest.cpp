@@ -5,9 +5,9 @@
 #include "zq/apx/InternalClipBoardFormat.h"
 #include "zq/apx/TextClipBoardFormat.h"
 #include "zq/wdg/Pane.h"
-#include "zq/wdg/WindowingPane.h"
 #include "zq/wdg/Widget.h"
 #include "zq/wdg/WidgetEventCodes.h"
+#include "zq/wdg/WindowingPane.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,8 @@ namespace {
 
 std::unique_ptr<IDragDropDelegate>& installed()
 {
-    static std::unique_ptr<IDragDropDelegate> gDragDropDelegate = std::make_unique<DETAIL::NOPDragDropDelegate>();
+    static std::unique_ptr<IDragDropDelegate> gDragDropDelegate =
+        std::make_unique<DETAIL::NOPDragDropDelegate>();
     return gDragDropDelegate;
 }
 

@@ -39,8 +39,8 @@ bool isForeignInternalDrag(const WindowBase* window, const DragEventData& event)
     return platformWindowOf(internal.getSourceWindow()) != platformWindowOf(window);
 }
 
-template <class Record> void tellObservers(const boost::container::flat_set<EventTarget*>& observers, unsigned code,
-                                           Record* record)
+template <class Record>
+void tellObservers(const boost::container::flat_set<EventTarget*>& observers, unsigned code, Record* record)
 {
     for (EventTarget* observer : boost::container::flat_set<EventTarget*>(observers))
         observer->sendObserverEvent(code, record);

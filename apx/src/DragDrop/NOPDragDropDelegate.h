@@ -9,7 +9,10 @@ class NOPDragDropDelegate : public IDragDropDelegate {
 public:
     bool getFormat(const DragEventData&, ClipBoardFormat&) const override { return false; }
     bool containsFormat(const DragEventData&, const ClipBoardFormatHandle&) const override { return false; }
-    const DragDropData* getFormat(const DragEventData&, const DragDropFormat&) const override { return nullptr; }
+    const DragDropData* getFormat(const DragEventData&, const DragDropFormat&) const override
+    {
+        return nullptr;
+    }
     bool containsFormat(const DragEventData&, const DragDropFormat&) const override { return false; }
     std::shared_ptr<Pasteboard> getOSHandle(const DragEventData&) const override { return nullptr; }
     std::optional<std::vector<ZQ::FND::FileName>> getExternalFileList(const DragEventData&) const override
@@ -21,7 +24,8 @@ public:
     bool isExternalText(const DragEventData&) const override { return false; }
     bool isExternalFileList(const DragEventData&) const override { return false; }
     uint32_t registerDNDFormat(const char*) const override { return 0; }
-    void DoDragText(const std::string&, DragDropSupport::DropEffect, const DragDropSupport::DragImage*) const override
+    void DoDragText(const std::string&, DragDropSupport::DropEffect,
+                    const DragDropSupport::DragImage*) const override
     {
     }
     void DoDrag(const DragDropData&, DragDropSupport::DropEffect, WindowBase*,

@@ -16,7 +16,8 @@ bool WindowingDragDropDelegate::getFormat(const DragEventData& event, ClipBoardF
     return event.data != nullptr && event.data->getFormat(format);
 }
 
-bool WindowingDragDropDelegate::containsFormat(const DragEventData& event, const ClipBoardFormatHandle& handle) const
+bool WindowingDragDropDelegate::containsFormat(const DragEventData& event,
+                                               const ClipBoardFormatHandle& handle) const
 {
     return event.data != nullptr && event.data->containsFormat(handle);
 }
@@ -38,7 +39,8 @@ std::shared_ptr<Pasteboard> WindowingDragDropDelegate::getOSHandle(const DragEve
     return event.data != nullptr ? event.data->getPasteboard() : nullptr;
 }
 
-std::optional<std::vector<FND::FileName>> WindowingDragDropDelegate::getExternalFileList(const DragEventData& event) const
+std::optional<std::vector<FND::FileName>>
+WindowingDragDropDelegate::getExternalFileList(const DragEventData& event) const
 {
     FileListClipBoardFormat files;
     if (!getFormat(event, files))
@@ -76,7 +78,8 @@ uint32_t WindowingDragDropDelegate::registerDNDFormat(const char* name) const
     return DragDropManager::registerFormat(name);
 }
 
-void WindowingDragDropDelegate::DoDragText(const std::string& utf8, DropEffect allowed, const DragImage* image) const
+void WindowingDragDropDelegate::DoDragText(const std::string& utf8, DropEffect allowed,
+                                           const DragImage* image) const
 {
     TextClipBoardFormat text;
     text.setValue(utf8);

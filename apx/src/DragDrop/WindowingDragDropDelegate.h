@@ -13,7 +13,8 @@ public:
     const DragDropData* getFormat(const DragEventData& event, const DragDropFormat& format) const override;
     bool containsFormat(const DragEventData& event, const DragDropFormat& format) const override;
     std::shared_ptr<Pasteboard> getOSHandle(const DragEventData& event) const override;
-    std::optional<std::vector<ZQ::FND::FileName>> getExternalFileList(const DragEventData& event) const override;
+    std::optional<std::vector<ZQ::FND::FileName>>
+    getExternalFileList(const DragEventData& event) const override;
     std::optional<std::string> getExternalText(const DragEventData& event) const override;
     const DragDropData* getInternalDragDropData(const DragEventData& event) const override;
     bool isExternalText(const DragEventData& event) const override;

@@ -22,9 +22,11 @@ struct tFetch {
 };
 tFetch* s_pFetch = nullptr;
 
-void onDataReceived(GtkWidget*, GdkDragContext*, gint, gint, GtkSelectionData* selection, guint, guint, gpointer)
+void onDataReceived(GtkWidget*, GdkDragContext*, gint, gint, GtkSelectionData* selection, guint, guint,
+                    gpointer)
 {
-    if (s_pFetch == nullptr || s_pFetch->arrived || gtk_selection_data_get_target(selection) != s_pFetch->target)
+    if (s_pFetch == nullptr || s_pFetch->arrived ||
+        gtk_selection_data_get_target(selection) != s_pFetch->target)
         return;
     s_pFetch->arrived = true;
     const gint length = gtk_selection_data_get_length(selection);
@@ -42,13 +44,15 @@ void deletePasteboard(gpointer data)
 }
 
 // The text targets in the order they are read: UTF-8 first.
-constexpr const char* kTextTargets[] = {"text/plain;charset=utf-8", "UTF8_STRING", "text/plain", "STRING", "TEXT"};
+constexpr const char* kTextTargets[] = {"text/plain;charset=utf-8", "UTF8_STRING", "text/plain", "STRING",
+                                        "TEXT"};
 
 } // namespace
 
 std::shared_ptr<Pasteboard> GtkDragPasteboard::forDrag(GdkDragContext* context, GtkWidget* view, guint time)
 {
-    auto* held = static_cast<std::shared_ptr<Pasteboard>*>(g_object_get_data(G_OBJECT(context), kPasteboardKey));
+    auto* held =
+        static_cast<std::shared_ptr<Pasteboard>*>(g_object_get_data(G_OBJECT(context), kPasteboardKey));
     if (held == nullptr) {
         held = new std::shared_ptr<Pasteboard>(std::make_shared<GtkDragPasteboard>(context));
         g_object_set_data_full(G_OBJECT(context), kPasteboardKey, held, &deletePasteboard);
@@ -78,7 +82,8 @@ bool GtkDragPasteboard::hasType(const std::string& type)
     // The framework's own payload is readable only from a drag this process started.
     if (type == InternalClipBoardFormat::FormatHandle().getType())
         return false;
-    if (type == TextClipBoardFormat::FormatHandle().getType() || type == ClipBoardFormatHandle::utf8PlainText().getType()) {
+    if (type == TextClipBoardFormat::FormatHandle().getType() ||
+        type == ClipBoardFormatHandle::utf8PlainText().getType()) {
         for (const char* target : kTextTargets)
             if (offers(target))
                 return true;
@@ -89,7 +94,8 @@ bool GtkDragPasteboard::hasType(const std::string& type)
 
 bool GtkDragPasteboard::copyItems(const std::string& type, std::vector<ClipBoardDataBlock>& items)
 {
-    if (type == InternalClipBoardFormat::FormatHandle().getType() || type == TextClipBoardFormat::FormatHandle().getType())
+    if (type == InternalClipBoardFormat::FormatHandle().getType() ||
+        type == TextClipBoardFormat::FormatHandle().getType())
         return true; // text comes in its UTF-8 form on this platform
     ClipBoardDataBlock data;
     if (type == ClipBoardFormatHandle::utf8PlainText().getType()) {

@@ -47,7 +47,8 @@ void provideSelection(GtkSelectionData* selection, guint kind, const tBlocksOfTy
     gtk_selection_data_set(selection, target, 8, data.data(), gint(data.size()));
 }
 
-void appendSelectionItems(const std::string& type, ClipBoardDataBlock data, std::vector<ClipBoardDataBlock>& items)
+void appendSelectionItems(const std::string& type, ClipBoardDataBlock data,
+                          std::vector<ClipBoardDataBlock>& items)
 {
     if (type != FileListClipBoardFormat::FormatHandle().getType()) {
         items.push_back(std::move(data));

@@ -22,6 +22,7 @@ void addTargetsForType(GtkTargetList* list, const std::string& type);
 void provideSelection(GtkSelectionData* selection, guint kind, const tBlocksOfType& blocksOf);
 // The items in a selection's bytes of the type: a file list has one per line (comment lines and
 // empty lines are not items), any other type one.
-void appendSelectionItems(const std::string& type, ClipBoardDataBlock data, std::vector<ClipBoardDataBlock>& items);
+void appendSelectionItems(const std::string& type, ClipBoardDataBlock data,
+                          std::vector<ClipBoardDataBlock>& items);
 
 } // namespace ZQ::APX::DETAIL

@@ -183,7 +183,8 @@ TEST_F(DragDropGuiTest, AnInProcessPayloadIsRefusedOverAnotherWindow)
 {
     const Point source = originOf(m_source);
     const Point other = originOf(m_other);
-    dragThrough({{source.x + 60, source.y + 50}, {other.x + 50, other.y + 50}, {other.x + 100, other.y + 80}});
+    dragThrough(
+        {{source.x + 60, source.y + 50}, {other.x + 50, other.y + 50}, {other.x + 100, other.y + 80}});
 
     // The request over the source window was taken; over the other one nothing was offered, and
     // the source window's target heard the drag go.
@@ -222,14 +223,17 @@ TEST_F(DragDropGuiTest, TextDraggedFromAnotherSourceIsReadWhileItIsOverTheWindow
 
     m_x.movePointer(x + 50, y + 50);
     m_x.pressButton(1);
-    for (const auto& [px, py] : {std::pair{x + 60, y + 60}, std::pair{x + 80, y + 70}, std::pair{target.x + 50, target.y + 50},
-                                 std::pair{target.x + 60, target.y + 60}})
+    for (const auto& [px, py] :
+         {std::pair{x + 60, y + 60}, std::pair{x + 80, y + 70}, std::pair{target.x + 50, target.y + 50},
+          std::pair{target.x + 60, target.y + 60}})
         m_x.movePointer(px, py);
     m_x.releaseButton(1);
-    XTestDriver::spinUntil([&] { return !m_source.events.empty() && m_source.events.back().code == eEventDragLeaved; });
+    XTestDriver::spinUntil(
+        [&] { return !m_source.events.empty() && m_source.events.back().code == eEventDragLeaved; });
     gtk_widget_destroy(source);
 
-    EXPECT_EQ(m_source.codes(), (std::vector<unsigned>{eEventDragRequest, eEventDragReceive, eEventDragLeaved}));
+    EXPECT_EQ(m_source.codes(),
+              (std::vector<unsigned>{eEventDragRequest, eEventDragReceive, eEventDragLeaved}));
     ASSERT_FALSE(m_source.events.empty());
     EXPECT_EQ(m_source.events.front().text, "dragged words");
     EXPECT_EQ(m_source.events.front().allowed, uint32_t(eDropCopy));

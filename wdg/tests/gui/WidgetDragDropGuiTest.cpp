@@ -76,18 +76,18 @@ TEST(WidgetDragDropGuiTest, TheWidgetUnderTheDragGetsTheInProcessPayloadInItsTyp
     data.m_rect = {50, 50, 350, 250};
     window.create(data);
     window.show(true);
-    ASSERT_TRUE(XTestDriver::spinUntil([&] { return window.isVisible() && target->getSize().x == 120; }, 3000));
+    ASSERT_TRUE(
+        XTestDriver::spinUntil([&] { return window.isVisible() && target->getSize().x == 120; }, 3000));
     XTestDriver::spinUntil([] { return false; }, 100);
     Point origin;
     window.toScreen(origin);
 
     FinishedDrags finished;
     // From the bare bar onto the label, released at (150, 100) of the window.
-    x.dragWhile(origin.x + 20, origin.y + 20,
-                {{origin.x + 40, origin.y + 30}, {origin.x + 140, origin.y + 90}, {origin.x + 150, origin.y + 100}},
-                [&] {
-                    APX::getDragDropDelegate().DoDragWithCallback(&finished, row, eDropCopy, &window, nullptr);
-                });
+    x.dragWhile(
+        origin.x + 20, origin.y + 20,
+        {{origin.x + 40, origin.y + 30}, {origin.x + 140, origin.y + 90}, {origin.x + 150, origin.y + 100}},
+        [&] { APX::getDragDropDelegate().DoDragWithCallback(&finished, row, eDropCopy, &window, nullptr); });
 
     EXPECT_EQ(offered, &row);
     ASSERT_FALSE(offeredAt.empty());

@@ -20,7 +20,8 @@ class DragDropManager {
 public:
     // `window` is the one the drag is over; an in-process payload is offered only to the window
     // it started in.
-    static bool handleDragRequestEvent(WindowBase* window, DragDropRequestEventData* request, EventTarget* target);
+    static bool handleDragRequestEvent(WindowBase* window, DragDropRequestEventData* request,
+                                       EventTarget* target);
     static bool handleDragReceiveEvent(DragDropReceiveEventData* drop);
     static bool handleDragLeavedEvent(DragDropLeavedEventData* leave);
     static bool handleDragFinishedEvent(DragDropSupport::DropResult result);
@@ -28,9 +29,10 @@ public:
     static uint32_t registerFormat(const char* name);
 
     // Return when the drag has ended; the receiver (may be null) gets 1304 with the result.
-    static void DoDragWithCallback(EventTarget* resultReceiver, const ClipBoardFormat& format, uint32_t allowed,
+    static void DoDragWithCallback(EventTarget* resultReceiver, const ClipBoardFormat& format,
+                                   uint32_t allowed, const DragDropSupport::DragImage* image);
+    static void DoDragWithCallback(ExchangeData& data, uint32_t allowed,
                                    const DragDropSupport::DragImage* image);
-    static void DoDragWithCallback(ExchangeData& data, uint32_t allowed, const DragDropSupport::DragImage* image);
 
     static bool isDragInProgress() { return s_bIsDragInProgress; }
 

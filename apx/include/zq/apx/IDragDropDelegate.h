@@ -32,7 +32,8 @@ public:
     virtual const DragDropData* getFormat(const DragEventData& event, const DragDropFormat& format) const = 0;
     virtual bool containsFormat(const DragEventData& event, const DragDropFormat& format) const = 0;
     virtual std::shared_ptr<DETAIL::Pasteboard> getOSHandle(const DragEventData& event) const = 0;
-    virtual std::optional<std::vector<ZQ::FND::FileName>> getExternalFileList(const DragEventData& event) const = 0;
+    virtual std::optional<std::vector<ZQ::FND::FileName>>
+    getExternalFileList(const DragEventData& event) const = 0;
     virtual std::optional<std::string> getExternalText(const DragEventData& event) const = 0;
     virtual const DragDropData* getInternalDragDropData(const DragEventData& event) const = 0;
     virtual bool isExternalText(const DragEventData& event) const = 0;

@@ -28,9 +28,10 @@ public:
         std::function<bool(ZQ::APX::DragDropRequestEventData*)> accept;
     };
     struct tTypedHandler : tReceiver {
-        tTypedHandler(uint32_t dataType,
-                      std::function<bool(ZQ::APX::DragDropRequestEventData*, const ZQ::APX::DragDropData&)> acceptData,
-                      std::function<bool(ZQ::APX::EventData*)> onDrop, std::function<void()> onLeave)
+        tTypedHandler(
+            uint32_t dataType,
+            std::function<bool(ZQ::APX::DragDropRequestEventData*, const ZQ::APX::DragDropData&)> acceptData,
+            std::function<bool(ZQ::APX::EventData*)> onDrop, std::function<void()> onLeave)
             : tReceiver{std::move(onDrop), std::move(onLeave)}, type(dataType), accept(std::move(acceptData))
         {
         }
