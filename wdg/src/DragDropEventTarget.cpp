@@ -1,6 +1,7 @@
 #include "zq/wdg/DragDropEventTarget.h"
 
 #include "zq/apx/EventCodes.h"
+#include "zq/apx/IDragDropDelegate.h"
 
 namespace ZQ::WDG {
 
@@ -12,16 +13,16 @@ bool DragDropEventTarget::onEvent(unsigned code, EventData* data)
     case eEventDragRequest:
         return dispatchRequest(static_cast<DragDropRequestEventData*>(data));
     case eEventDragReceive:
-        if (m_current != kNone) {
-            const auto& drop = m_requestHandlers[m_current].drop;
-            return drop && drop(data);
-        }
+        if (m_pCurrent != nullptr)
+            return m_pCurrent->drop && m_pCurrent->drop(data);
         break;
     case eEventDragLeaved:
-        if (m_current != kNone) {
-            if (const auto& leave = m_requestHandlers[m_current].leave)
-                leave();
-            m_current = kNone;
+        if (m_pCurrent != nullptr) {
+            // The leave callback may register handlers or start another request.
+            const tReceiver* const current = m_pCurrent;
+            m_pCurrent = nullptr;
+            if (current->leave)
+                current->leave();
             return true;
         }
         break;
@@ -41,10 +42,23 @@ void DragDropEventTarget::onObserverEvent(unsigned code, EventData* data)
 
 bool DragDropEventTarget::dispatchRequest(DragDropRequestEventData* request)
 {
-    m_current = kNone;
-    for (size_t i = 0; i < m_requestHandlers.size(); ++i) {
-        if (m_requestHandlers[i].accept(request)) {
-            m_current = i;
+    m_pCurrent = nullptr;
+    const DragDropData* internal = !m_typedHandlers.empty() && request != nullptr
+                                       ? DNDDelegate::getInternalDragDropData(*request)
+                                       : nullptr;
+    // An in-process payload is for the typed handlers alone.
+    if (internal != nullptr) {
+        for (const tTypedHandler& handler : m_typedHandlers) {
+            if (handler.type == internal->getFormatIdentifier() && handler.accept(request, *internal)) {
+                m_pCurrent = &handler;
+                return true;
+            }
+        }
+        return false;
+    }
+    for (const tHandler& handler : m_requestHandlers) {
+        if (handler.accept(request)) {
+            m_pCurrent = &handler;
             return true;
         }
     }

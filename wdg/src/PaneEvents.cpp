@@ -54,23 +54,41 @@ template <class Record> void deliver(Pane& pane, Widget& receiver, uint32_t code
     receiver.onMouse(code, &local);
 }
 
-Located locateTarget(const std::shared_ptr<Widget>& w, uint32_t code, MouseEventData* event)
+// The topmost widget under the record's position that takes part in hit tests, and whether a
+// widget on the way filtered the record (`filter` asks it).
+template <class Record, class Filter>
+Located locateTarget(const std::shared_ptr<Widget>& w, Record* event, const Filter& filter)
 {
     if (!hasAll(*w, kTakesPartInHitTest))
         return {false, nullptr};
     const bool inside = w->getClipRect().contains(event->position);
-    if (w->filterMouseEvent(inside, code, event))
+    if (filter(*w, inside))
         return {true, w};
     if (!inside)
         return {false, nullptr};
     w->clearZOrderCache();
     const Widget::Children byZIndex = w->getChildrenByZIndex();
     for (auto it = byZIndex.rbegin(); it != byZIndex.rend(); ++it) {
-        Located hit = locateTarget(*it, code, event);
+        Located hit = locateTarget(*it, event, filter);
         if (hit.second)
             return hit;
     }
     return {false, w};
+}
+
+// Overlays first, the last added on top, then the root.
+template <class Record, class Filter>
+Located locateAmong(const std::vector<std::shared_ptr<Widget>>& overlays, const std::shared_ptr<Widget>& root,
+                    Record* event, const Filter& filter)
+{
+    for (auto it = overlays.rbegin(); it != overlays.rend(); ++it) {
+        Located hit = locateTarget(*it, event, filter);
+        if (hit.second)
+            return hit;
+    }
+    if (root)
+        return locateTarget(root, event, filter);
+    return {false, nullptr};
 }
 
 } // namespace
@@ -88,15 +106,16 @@ bool Pane::onEvent(uint32_t code, EventData* data)
 std::pair<bool, std::shared_ptr<Widget>> Pane::filterMouseEventAndLocateTarget(uint32_t code,
                                                                                MouseEventData* event) const
 {
-    const std::vector<std::shared_ptr<Widget>> overlays = m_overlays;
-    for (auto it = overlays.rbegin(); it != overlays.rend(); ++it) {
-        Located hit = locateTarget(*it, code, event);
-        if (hit.second)
-            return hit;
-    }
-    if (m_root)
-        return locateTarget(m_root, code, event);
-    return {false, nullptr};
+    return locateAmong(std::vector<std::shared_ptr<Widget>>(m_overlays), m_root, event,
+                       [&](Widget& w, bool inside) { return w.filterMouseEvent(inside, code, event); });
+}
+
+std::pair<bool, std::shared_ptr<Widget>>
+Pane::filterDragDropRequestEventAndLocateTarget(uint32_t code, DragDropRequestEventData* request) const
+{
+    return locateAmong(
+        std::vector<std::shared_ptr<Widget>>(m_overlays), m_root, request,
+        [&](Widget& w, bool inside) { return w.filterDragDropRequestEvent(inside, code, request); });
 }
 
 bool Pane::onMouse(uint32_t code, MouseEventData* event)

@@ -110,8 +110,24 @@ bool WindowingPane::onEvent(uint32_t code, ZQ::APX::EventData* data)
 
 bool WindowingPane::onDragDrop(uint32_t code, ZQ::APX::EventData* data)
 {
-    const std::shared_ptr<Widget>& root = getRoot();
-    return root != nullptr && root->DragDropEventTarget::onEvent(code, data);
+    if (code != ZQ::APX::eEventDragRequest)
+        return false;
+    auto* request = static_cast<ZQ::APX::DragDropRequestEventData*>(data);
+    const ZQ::FND::Point received = request->position;
+    setLastPointerPosition(received);
+    const auto [filtered, target] = filterDragDropRequestEventAndLocateTarget(code, request);
+    if (filtered)
+        return true;
+    bool taken = false;
+    // A handler may take widgets out of the tree: each one offered is kept alive meanwhile.
+    for (std::shared_ptr<Widget> w = target; w && !taken;
+         w = w->getParent() ? w->getParent()->weak_from_this().lock() : nullptr) {
+        const ZQ::FND::Point origin = w->getAbsolutePos();
+        request->position = {received.x - origin.x, received.y - origin.y};
+        taken = w->onEvent(code, request);
+    }
+    request->position = received;
+    return taken;
 }
 
 void WindowingPane::forgetPointer()

@@ -7,6 +7,7 @@
 #include "zq/apx/DisplayManager.h"
 #include "zq/apx/EventCodes.h"
 #include "zq/apx/EventRecords.h"
+#include "zq/apx/IDragDropDelegate.h"
 #include "zq/apx/MainWindow.h"
 
 #include <algorithm>
@@ -32,6 +33,7 @@ Application::Application()
     : m_powerWatcher([this] { onSystemSleep(); }, [this] { onSystemWake(); }),
       m_pImpl(std::make_unique<DETAIL::ImplApplication>())
 {
+    setDragDropDelegate(makeWindowingDragDropDelegate());
 }
 
 Application::~Application()

@@ -1,5 +1,7 @@
 #include "Clipboard/MemoryPasteboard.h"
 
+#include <set>
+
 namespace ZQ::APX::DETAIL {
 
 std::shared_ptr<Pasteboard> Pasteboard::createUnique()
@@ -35,6 +37,15 @@ bool MemoryPasteboard::copyItems(const std::string& type, std::vector<ClipBoardD
             items.push_back(it->second);
     }
     return true;
+}
+
+std::vector<std::string> MemoryPasteboard::getTypes() const
+{
+    std::set<std::string> types;
+    for (const auto& [item, flavors] : m_items)
+        for (const auto& [type, data] : flavors)
+            types.insert(type);
+    return {types.begin(), types.end()};
 }
 
 } // namespace ZQ::APX::DETAIL

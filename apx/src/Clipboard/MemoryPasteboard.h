@@ -4,6 +4,8 @@
 #include "Clipboard/Pasteboard.h"
 
 #include <map>
+#include <string>
+#include <vector>
 
 namespace ZQ::APX::DETAIL {
 
@@ -13,6 +15,8 @@ public:
     bool putItemFlavor(size_t item, const std::string& type, const ClipBoardDataBlock& data) override;
     bool hasType(const std::string& type) override;
     bool copyItems(const std::string& type, std::vector<ClipBoardDataBlock>& items) override;
+    // Every type some item has, once each.
+    std::vector<std::string> getTypes() const;
 
 private:
     // Item number -> type -> data.

@@ -4,7 +4,7 @@
 // is read only while this process owns the clipboard: its bytes are pointers into this process.
 
 #include "Clipboard/Pasteboard.h"
-#include "zq/apx/FileListClipBoardFormat.h"
+#include "Linux/SelectionTargets.h"
 #include "zq/apx/InternalClipBoardFormat.h"
 #include "zq/apx/TextClipBoardFormat.h"
 #include "zq/fnd/StringUtil.h"
@@ -18,8 +18,6 @@
 namespace ZQ::APX::DETAIL {
 
 namespace {
-
-enum eTargetKind : guint { eTargetText = 1, eTargetUriList, eTargetOther };
 
 class GtkClipboardPasteboard : public Pasteboard {
 public:
@@ -75,10 +73,7 @@ public:
         ClipBoardDataBlock data;
         if (!copyTarget(type, data))
             return true;
-        if (type == FileListClipBoardFormat::FormatHandle().getType())
-            splitUriList(data, items);
-        else
-            items.push_back(std::move(data));
+        appendSelectionItems(type, std::move(data), items);
         return true;
     }
 
@@ -108,14 +103,9 @@ private:
     void announce()
     {
         GtkTargetList* list = gtk_target_list_new(nullptr, 0);
-        for (const auto& [type, blocks] : s_contents) {
-            if (type == TextClipBoardFormat::FormatHandle().getType())
-                gtk_target_list_add_text_targets(list, eTargetText);
-            else if (type == FileListClipBoardFormat::FormatHandle().getType())
-                gtk_target_list_add(list, gdk_atom_intern_static_string("text/uri-list"), 0, eTargetUriList);
-            else if (type != InternalClipBoardFormat::FormatHandle().getType())
-                gtk_target_list_add(list, gdk_atom_intern(type.c_str(), FALSE), 0, eTargetOther);
-        }
+        for (const auto& [type, blocks] : s_contents)
+            if (type != InternalClipBoardFormat::FormatHandle().getType())
+                addTargetsForType(list, type);
         gint count = 0;
         GtkTargetEntry* targets = gtk_target_table_new_from_list(list, &count);
         // GTK wants a table also when it is empty: owning the clipboard with no types clears it.
@@ -128,31 +118,7 @@ private:
 
     static void provide(GtkClipboard*, GtkSelectionData* selection, guint kind, gpointer)
     {
-        const GdkAtom target = gtk_selection_data_get_target(selection);
-        if (kind == eTargetText) {
-            const auto& blocks = blocksOf(TextClipBoardFormat::FormatHandle().getType());
-            if (blocks.empty())
-                return;
-            const std::string text = FND::StringUtil::fromUTF<char16_t>(
-                reinterpret_cast<const char16_t*>(blocks.front().data()), blocks.front().size() / 2);
-            gtk_selection_data_set_text(selection, text.c_str(), gint(text.size()));
-            return;
-        }
-        ClipBoardDataBlock data;
-        if (kind == eTargetUriList) {
-            for (const auto& uri : blocksOf(FileListClipBoardFormat::FormatHandle().getType())) {
-                data.insert(data.end(), uri.begin(), uri.end());
-                data.insert(data.end(), {'\r', '\n'});
-            }
-        } else {
-            gchar* name = gdk_atom_name(target);
-            const auto& blocks = blocksOf(name);
-            g_free(name);
-            if (blocks.empty())
-                return;
-            data = blocks.front();
-        }
-        gtk_selection_data_set(selection, target, 8, data.data(), gint(data.size()));
+        provideSelection(selection, kind, [](const std::string& type) { return blocksOf(type); });
     }
 
     // Another client took the clipboard.
@@ -185,21 +151,6 @@ private:
             items.emplace_back(text, text + strlen(text));
         g_free(text);
         return true;
-    }
-
-    // One item per line; comment lines and empty lines are not items.
-    static void splitUriList(const ClipBoardDataBlock& data, std::vector<ClipBoardDataBlock>& items)
-    {
-        auto start = data.begin();
-        while (start != data.end()) {
-            auto end = std::find(start, data.end(), '\n');
-            auto lineEnd = end;
-            if (lineEnd != start && *(lineEnd - 1) == '\r')
-                --lineEnd;
-            if (lineEnd != start && *start != '#')
-                items.emplace_back(start, lineEnd);
-            start = end == data.end() ? end : end + 1;
-        }
     }
 
     GtkClipboard* m_pClipboard;

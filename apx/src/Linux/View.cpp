@@ -9,6 +9,7 @@
 #include "Linux/WindowImplBase.h"
 #include "Linux/WindowMenuBar.h"
 #include "zq/apx/Application.h"
+#include "zq/apx/DragDropManager.h"
 #include "zq/apx/EventCodes.h"
 #include "zq/apx/Keys.h"
 #include "zq/apx/TextInputBase.h"
@@ -109,6 +110,7 @@ gboolean onButton(GtkWidget* view, GdkEventButton* event, gpointer)
         return FALSE;
     if (event->type == GDK_BUTTON_PRESS && !gtk_widget_has_focus(view))
         gtk_widget_grab_focus(view);
+    View::storeDragEvent(view, reinterpret_cast<GdkEvent*>(event), event->x, event->y);
     eMouseButton lastDown = impl->getLastMouseButtonDown();
     std::optional<MouseButtonEventData> record = state->translator.button(*event, lastDown);
     if (!record)
@@ -126,6 +128,7 @@ gboolean onMotion(GtkWidget* view, GdkEventMotion* event, gpointer)
         state->haveLastRoot = false;
         return TRUE;
     }
+    View::storeDragEvent(view, reinterpret_cast<GdkEvent*>(event), event->x, event->y);
     const MouseEventData record = InputTranslator::pointer(event->x, event->y, event->state);
     const double dx = state->haveLastRoot ? event->x_root - state->lastRootX : 0;
     const double dy = state->haveLastRoot ? event->y_root - state->lastRootY : 0;
@@ -146,7 +149,9 @@ gboolean onMotion(GtkWidget* view, GdkEventMotion* event, gpointer)
 
 gboolean onCrossing(GtkWidget* view, GdkEventCrossing* event, gpointer)
 {
-    if (event->mode == GDK_CROSSING_GTK_GRAB || event->mode == GDK_CROSSING_GTK_UNGRAB)
+    // A drag started here grabs the pointer: its crossings are the drag's, not the window's.
+    if (event->mode == GDK_CROSSING_GTK_GRAB || event->mode == GDK_CROSSING_GTK_UNGRAB ||
+        DragDropManager::isDragInProgress())
         return FALSE;
     if (event->type == GDK_ENTER_NOTIFY) {
         // The cursor of the window is shown again wherever the pointer comes in.
@@ -376,6 +381,7 @@ void onUnrealize(GtkWidget* view, gpointer)
 
 void onViewGone(GtkWidget* view, gpointer)
 {
+    View::forgetDragView(view);
     ViewState* state = stateOf(view);
     OBJC::setIvarPtr(view, kStateVar, nullptr);
     if (state == nullptr)
@@ -482,6 +488,7 @@ GtkWidget* View::createWithImplAndSize(WindowImplBase* impl, int width, int heig
     g_signal_connect(view, "realize", G_CALLBACK(onRealize), nullptr);
     g_signal_connect(view, "unrealize", G_CALLBACK(onUnrealize), nullptr);
     g_signal_connect(view, "destroy", G_CALLBACK(onViewGone), nullptr);
+    connectDragDrop(view);
     g_signal_connect(state->inputMethod, "commit", G_CALLBACK(onCommit), view);
     g_signal_connect(state->inputMethod, "preedit-changed", G_CALLBACK(onPreeditChanged), view);
     return view;

@@ -24,6 +24,25 @@ public:
     static WindowImplBase* getImpl(GtkWidget* view);
     // Drops the input method's composing text.
     static void resetInputMethod(GtkWidget* view);
+
+    // What starting a drag needs: the last pointer event any view saw (a copy of its own, freed
+    // when replaced or when its view goes), where it was, and the actions the drag allows.
+    struct DragViewData {
+        GtkWidget* view = nullptr;
+        GdkEvent* event = nullptr;
+        double x = 0;
+        double y = 0;
+        GdkDragAction operations = GdkDragAction(0);
+        int32_t effectCount = 0;
+    };
+    static DragViewData s_theDragViewData;
+    // False without a record of a view.
+    static bool getDragViewData(DragViewData*& data);
+    static void storeDragEvent(GtkWidget* view, const GdkEvent* event, double x, double y);
+    // A drop destination for text, file lists and the framework's own type, and a drag source.
+    static void connectDragDrop(GtkWidget* view);
+    // The view is going: the drag record forgets it.
+    static void forgetDragView(GtkWidget* view);
 };
 
 // The window classes: "ZQCocoaWindow" for ordinary and utility windows, "ZQCocoaPanel" and

@@ -114,6 +114,49 @@ void XTestDriver::typeChord(const std::vector<const char*>& modifiers, const cha
         releaseKey(*it);
 }
 
+namespace {
+
+struct tDragWalk {
+    XTestDriver* driver;
+    std::vector<std::pair<int, int>> points;
+    size_t next = 0;
+
+    // One point per call, then the release; false once everything is done.
+    bool step()
+    {
+        if (next < points.size())
+            driver->movePointer(points[next].first, points[next].second);
+        else if (next == points.size())
+            driver->releaseButton(1);
+        return ++next <= points.size();
+    }
+};
+
+gboolean onDragStep(gpointer data)
+{
+    return static_cast<tDragWalk*>(data)->step() ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
+}
+
+} // namespace
+
+void XTestDriver::dragWhile(int x, int y, const std::vector<std::pair<int, int>>& points,
+                            const std::function<void()>& startDrag)
+{
+    movePointer(x, y);
+    pressButton(1);
+    movePointer(x + 6, y + 6);
+    tDragWalk walk{this, points};
+    const guint timer = g_timeout_add(60, &onDragStep, &walk);
+    startDrag();
+    // A drag that ended early leaves the rest of the walk, and the button, to finish here.
+    if (walk.next <= points.size()) {
+        g_source_remove(timer);
+        while (walk.step()) {
+        }
+    }
+    spinUntil([] { return false; }, 100);
+}
+
 void XTestDriver::flush()
 {
     if (m_display != nullptr)

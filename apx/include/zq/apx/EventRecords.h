@@ -15,6 +15,8 @@ class FileName;
 
 namespace ZQ::APX {
 
+class ClipBoardFormat;
+class ClipBoardFormatHandle;
 class DeviceContext;
 class ExchangeData;
 class HMenu;
@@ -96,6 +98,10 @@ struct DragEventData : EventData {
     ZQ::FND::Point position;
     uint32_t modifiers = 0;
     ExchangeData* data = nullptr; // not owned
+
+    // Through the installed drag-and-drop delegate.
+    bool getFormat(ClipBoardFormat& format) const;
+    bool containsFormat(const ClipBoardFormatHandle& handle) const;
 };
 
 // A drag moved over a target (1300); the handler that takes it answers the effect and itself.
@@ -113,6 +119,11 @@ struct DragDropReceiveEventData : DragEventData {
 
 // The drag left the target or ended (1303).
 struct DragDropLeavedEventData : EventData {};
+
+// A drag started here ended (1304): its DragDropSupport::DropResult, first in the record.
+struct DragFinishedEventData : EventData {
+    int32_t result = 0;
+};
 
 struct PaintEventData : EventData {
     DeviceContext* deviceContext = nullptr;

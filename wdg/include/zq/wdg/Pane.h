@@ -112,7 +112,12 @@ public:
     // event, and the widget.
     std::pair<bool, std::shared_ptr<Widget>>
     filterMouseEventAndLocateTarget(uint32_t code, ZQ::APX::MouseEventData* event) const;
+    // The same hit test for a drag over the pane, asking filterDragDropRequestEvent.
+    std::pair<bool, std::shared_ptr<Widget>>
+    filterDragDropRequestEventAndLocateTarget(uint32_t code,
+                                              ZQ::APX::DragDropRequestEventData* request) const;
     const ZQ::FND::Point& getLastPointerPosition() const { return m_lastPointerPosition; }
+    void setLastPointerPosition(const ZQ::FND::Point& position) { m_lastPointerPosition = position; }
     bool isDoubleClick() const { return m_doubleClick; }
 
     // Change the hover or pressed widget, repainting the old and the new one.

@@ -25,7 +25,8 @@ public:
     void killFocus() override;
 
     bool onEvent(uint32_t code, ZQ::APX::EventData* data) override;
-    // Drags over the window are offered to the root widget.
+    // A drag over the window (1300) is offered to the widget under it, then to its ancestors, in
+    // each one's coordinates; the drop and the leave go to the taker directly.
     virtual bool onDragDrop(uint32_t code, ZQ::APX::EventData* data);
 
 private:

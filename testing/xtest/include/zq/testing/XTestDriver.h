@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct _XDisplay;
@@ -35,6 +36,12 @@ public:
     void typeText(const std::string& text);
     // Presses the modifiers, then the key, and releases them in reverse order.
     void typeChord(const std::vector<const char*>& modifiers, const char* keysym);
+
+    // A drag as a user makes it, for a program whose drag runs until it ends: presses the left
+    // button at (x, y) and moves a few pixels, then calls startDrag while a timer walks the
+    // pointer through the root-window points in turn and releases the button at the last one.
+    void dragWhile(int x, int y, const std::vector<std::pair<int, int>>& points,
+                   const std::function<void()>& startDrag);
 
     // The server has processed everything sent; then the main loop runs until it is idle.
     void flush();
