@@ -103,7 +103,13 @@ protected:
     // The window once the wizard shows `page`; 0 when it does not come.
     XWindow waitForPageAndWindow(UpdaterRun& run, State page)
     {
-        return run.waitForPage(page) ? waitForWindow() : 0;
+        if (run.waitForPage(page))
+            return waitForWindow();
+        std::string said;
+        for (const auto& l : run.process().lines())
+            said += l + "\n";
+        ADD_FAILURE() << "page " << page << " never came; the run wrote:\n" << said;
+        return 0;
     }
     // Clicks UPDATE on the offer page; true once the wizard shows the updating page.
     bool clickUpdate(UpdaterRun& run, XWindow window)

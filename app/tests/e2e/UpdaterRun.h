@@ -13,6 +13,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -94,8 +95,17 @@ public:
 private:
     static std::vector<std::string> environment()
     {
+        // The single-instance lock lives in the runtime folder, which the program takes only when
+        // it is private (mode 0700); else it would share the temporary folder with every other
+        // copy running on this machine.
+        static const std::string runtime = [] {
+            const std::string dir = std::string(ZQ_E2E_WORK_DIR) + "/runtime";
+            ::mkdir(dir.c_str(), 0700);
+            ::chmod(dir.c_str(), 0700);
+            return dir;
+        }();
         // GTK's process-lifetime caches are no leaks of ours (sanitizer builds).
-        std::vector<std::string> env{"ZQ_TRACE_GROUPS=WizardPage", "XDG_RUNTIME_DIR=" ZQ_E2E_WORK_DIR,
+        std::vector<std::string> env{"ZQ_TRACE_GROUPS=WizardPage", "XDG_RUNTIME_DIR=" + runtime,
                                      "GDK_BACKEND=x11", "NO_AT_BRIDGE=1",
                                      "LSAN_OPTIONS=suppressions=" ZQ_LSAN_SUPPRESSIONS};
         const std::string extra = ZQ_E2E_ENVIRONMENT;
