@@ -13,6 +13,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -29,6 +30,16 @@ inline std::vector<int> tracedPages(const Testing::ChildProcess& process)
             shown.push_back(std::stoi(l.substr(12)));
     }
     return shown;
+}
+
+// The environment entry naming the runs' work folder as their runtime folder, made private first:
+// the one-copy lock falls back to the shared temporary folder otherwise, where any other copy of
+// the program on the machine would keep this one from starting.
+inline std::string privateRuntimeFolder()
+{
+    mkdir(ZQ_E2E_WORK_DIR, S_IRWXU);
+    chmod(ZQ_E2E_WORK_DIR, S_IRWXU);
+    return "XDG_RUNTIME_DIR=" ZQ_E2E_WORK_DIR;
 }
 
 class UpdaterRun {
@@ -95,7 +106,7 @@ private:
     static std::vector<std::string> environment()
     {
         // GTK's process-lifetime caches are no leaks of ours (sanitizer builds).
-        std::vector<std::string> env{"ZQ_TRACE_GROUPS=WizardPage", "XDG_RUNTIME_DIR=" ZQ_E2E_WORK_DIR,
+        std::vector<std::string> env{"ZQ_TRACE_GROUPS=WizardPage", privateRuntimeFolder(),
                                      "GDK_BACKEND=x11", "NO_AT_BRIDGE=1",
                                      "LSAN_OPTIONS=suppressions=" ZQ_LSAN_SUPPRESSIONS};
         const std::string extra = ZQ_E2E_ENVIRONMENT;
