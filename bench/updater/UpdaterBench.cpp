@@ -2,7 +2,9 @@
 // baseline, started the same way) in the same run: process start to the first painted frame and
 // resident memory after start; then, against the emulated device, CPU while the wizard waits on
 // page 2 for 10 s and while it updates, and the whole road through the window against the
-// headless road program's time. Needs $DISPLAY with XTest.
+// headless road program's time and CPU. The emulated device serves USB inside the program's own
+// process, so the headless road's CPU under the same emulator is the update's cost without the
+// window; the difference is what the window adds. Needs $DISPLAY with XTest.
 
 #include "UpdaterRun.h"
 #include "UpdaterScreen.h"
@@ -41,11 +43,13 @@ bool windowPainted(const TEST::UpdaterScreen& screen, Testing::XTestDriver& x, c
     return !pixel.empty() && pixel[0] != 0;
 }
 
-// User and system CPU seconds of a process.
+// User and system CPU seconds of a process; 0 once it is gone.
 double cpuSeconds(pid_t pid)
 {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    if (text.rfind(')') == std::string::npos)
+        return 0;
     std::istringstream fields(text.substr(text.rfind(')') + 2));
     std::string field;
     unsigned long utime = 0, stime = 0;
@@ -60,8 +64,8 @@ double cpuSeconds(pid_t pid)
     return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
 }
 
-// The process running the updater's program (the emulator starts it as a child).
-pid_t updaterPid()
+// The process running that program (the emulator starts it as a child); -1 when none runs.
+pid_t pidRunning(const std::string& program)
 {
     DIR* proc = opendir("/proc");
     pid_t found = -1;
@@ -69,7 +73,7 @@ pid_t updaterPid()
         char target[4096];
         const std::string link = std::string("/proc/") + e->d_name + "/exe";
         const ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
-        if (n > 0 && std::string(target, size_t(n)) == ZQ_UPDATER_PROGRAM)
+        if (n > 0 && std::string(target, size_t(n)) == program)
             found = pid_t(std::stol(e->d_name));
     }
     if (proc)
@@ -87,7 +91,7 @@ Start timeStart(const std::vector<std::string>& argv, const std::string& title, 
 {
     Start start;
     const auto begin = Clock::now();
-    Testing::ChildProcess child(argv, {"XDG_RUNTIME_DIR=" ZQ_E2E_WORK_DIR});
+    Testing::ChildProcess child(argv, {TEST::privateRuntimeFolder()});
     if (!Testing::XTestDriver::spinUntil([&] { return windowPainted(screen, x, title); }, 15000))
         return start;
     start.seconds = std::chrono::duration<double>(Clock::now() - begin).count();
@@ -122,7 +126,7 @@ int main()
         const Start hello = timeStart({ZQ_WINDOW_START, "--gtk-hello"}, "Hello", screen, x);
         const Start ours = timeStart({ZQ_UPDATER_PROGRAM}, "Oskara T3 Updater", screen, x);
         if (hello.seconds < 0 || ours.seconds < 0) {
-            std::fprintf(stderr, "a window never painted\n");
+            std::fprintf(stderr, "the %s window never painted\n", hello.seconds < 0 ? "hello world" : "updater");
             return 1;
         }
         helloTimes.push_back(hello.seconds);
@@ -135,14 +139,25 @@ int main()
     std::printf("peak resident memory: GTK hello world %.0f KiB, updater %.0f KiB, ratio %.2fx (aim <= 1.5x)\n",
                 median(helloMemory), median(ourMemory), median(ourMemory) / median(helloMemory));
 
-    // The headless road program's whole run, then the same road through the window.
+    // The headless road program's whole run, then the same road through the window. Its CPU is
+    // read until it ends (a sample every 20 ms); the emulator's own process is not counted.
     const auto roadStart = Clock::now();
     Testing::ChildProcess road({ZQ_EMULATOR, "--report", ZQ_E2E_WORK_DIR "/road-report.json", "--", ZQ_ROAD_PROGRAM});
-    if (road.waitForExit(120s) != std::optional<int>(0)) {
+    pid_t roadPid = -1;
+    double roadCpuSeconds = 0;
+    std::optional<int> roadExit;
+    while (!(roadExit = road.waitForExit(20ms)) && Clock::now() - roadStart < 120s) {
+        if (roadPid < 0)
+            roadPid = pidRunning(ZQ_ROAD_PROGRAM);
+        if (roadPid > 0)
+            roadCpuSeconds = std::max(roadCpuSeconds, cpuSeconds(roadPid));
+    }
+    if (roadExit != std::optional<int>(0) || roadPid < 0) {
         std::fprintf(stderr, "the headless road failed\n");
         return 1;
     }
     const double roadSeconds = std::chrono::duration<double>(Clock::now() - roadStart).count();
+    const double roadPercent = roadCpuSeconds / roadSeconds * 100.0;
 
     TEST::WizardReference reference;
     reference.showPage(State::eUpdateAvailable);
@@ -154,7 +169,7 @@ int main()
     }
     std::optional<TEST::XWindow> window;
     Testing::XTestDriver::spinUntil([&] { return (window = screen.findWindow("Oskara T3 Updater")).has_value(); }, 15000);
-    const pid_t pid = updaterPid();
+    const pid_t pid = pidRunning(ZQ_UPDATER_PROGRAM);
     if (!window || pid < 0)
         return 1;
     x.movePointer(1279, 1023);
@@ -179,7 +194,9 @@ int main()
     // The window's road, less the 10 s this benchmark waited on page 2.
     const double windowSeconds = std::chrono::duration<double>(Clock::now() - windowStart).count() - 10.0;
     std::printf("idle on page 2 for 10 s: %.3f%% of one core (aim < 0.5%%)\n", idlePercent);
-    std::printf("while updating (%.1f s): %.3f%% of one core (aim < 3%%)\n", updateSeconds, updatePercent);
+    std::printf("while updating (%.1f s): %.3f%% of one core; the headless road under the same emulator %.3f%%, "
+                "so the window's own share %.3f%% (aim < 3%%)\n",
+                updateSeconds, updatePercent, roadPercent, updatePercent - roadPercent);
     std::printf("whole road: through the window %.2f s, headless %.2f s, ratio %.3fx (aim <= 1.02x)\n",
                 windowSeconds, roadSeconds, windowSeconds / roadSeconds);
     return 0;

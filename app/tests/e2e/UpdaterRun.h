@@ -32,6 +32,16 @@ inline std::vector<int> tracedPages(const Testing::ChildProcess& process)
     return shown;
 }
 
+// The environment entry naming the runs' work folder as their runtime folder, made private first:
+// the one-copy lock falls back to the shared temporary folder otherwise, where any other copy of
+// the program on the machine would keep this one from starting.
+inline std::string privateRuntimeFolder()
+{
+    mkdir(ZQ_E2E_WORK_DIR, S_IRWXU);
+    chmod(ZQ_E2E_WORK_DIR, S_IRWXU);
+    return "XDG_RUNTIME_DIR=" ZQ_E2E_WORK_DIR;
+}
+
 class UpdaterRun {
 public:
     // One run of the bundle's program under the emulator with these options.
@@ -95,17 +105,8 @@ public:
 private:
     static std::vector<std::string> environment()
     {
-        // The single-instance lock lives in the runtime folder, which the program takes only when
-        // it is private (mode 0700); else it would share the temporary folder with every other
-        // copy running on this machine.
-        static const std::string runtime = [] {
-            const std::string dir = std::string(ZQ_E2E_WORK_DIR) + "/runtime";
-            ::mkdir(dir.c_str(), 0700);
-            ::chmod(dir.c_str(), 0700);
-            return dir;
-        }();
         // GTK's process-lifetime caches are no leaks of ours (sanitizer builds).
-        std::vector<std::string> env{"ZQ_TRACE_GROUPS=WizardPage", "XDG_RUNTIME_DIR=" + runtime,
+        std::vector<std::string> env{"ZQ_TRACE_GROUPS=WizardPage", privateRuntimeFolder(),
                                      "GDK_BACKEND=x11", "NO_AT_BRIDGE=1",
                                      "LSAN_OPTIONS=suppressions=" ZQ_LSAN_SUPPRESSIONS};
         const std::string extra = ZQ_E2E_ENVIRONMENT;

@@ -7,7 +7,29 @@
 
 namespace ZQ::TEST {
 
-UpdaterScreen::UpdaterScreen() : m_display(XOpenDisplay(nullptr)) {}
+namespace {
+
+XErrorHandler s_previousErrorHandler = nullptr;
+
+// A window may end between being listed and being asked about (the hello world quits once
+// painted); the calls then just fail. Xlib's default handler would end the whole process.
+int ignoreVanishedWindows(Display* display, XErrorEvent* error)
+{
+    if (error->error_code == BadWindow)
+        return 0;
+    return s_previousErrorHandler ? s_previousErrorHandler(display, error) : 0;
+}
+
+} // namespace
+
+UpdaterScreen::UpdaterScreen() : m_display(XOpenDisplay(nullptr))
+{
+    static const bool s_installed = [] {
+        s_previousErrorHandler = XSetErrorHandler(&ignoreVanishedWindows);
+        return true;
+    }();
+    (void)s_installed;
+}
 
 UpdaterScreen::~UpdaterScreen()
 {
