@@ -152,7 +152,9 @@ TEST(ApplicationTest, AnEmptyTaskIsRefusedWhereItIsPosted)
     EXPECT_THROW(app.executeOnMainThread(nullptr), std::bad_function_call);
     EXPECT_THROW(app.executeAfter(std::chrono::microseconds(0), std::function<void()>()),
                  std::bad_function_call);
-    EXPECT_FALSE(g_main_context_pending(nullptr)) << "nothing was queued";
+    // Had either been queued, running it now would end the process inside the main loop. (The
+    // context itself need not be empty: the power watcher's bus connection answers on it.)
+    drainMainContext();
 
     const TimerHandle before = app.executeAfter(std::chrono::hours(1), [] {});
     EXPECT_THROW(app.executeAfter(std::chrono::hours(1), nullptr), std::bad_function_call);
