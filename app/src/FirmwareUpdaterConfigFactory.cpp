@@ -31,7 +31,7 @@ std::unique_ptr<FirmwareUpdaterConfig> makeFirmwareUpdaterConfig(PX3UpdaterUpgra
     using Logic = PX3UpdaterUpgradeLogic;
     return std::make_unique<FirmwareUpdaterConfig>(
         "Oskara T3", "PX3", "PX3", "Oskara T3 Updater", "OSKARA T3 UPDATER",
-        "\xC2\xA9 2009-2026 Trellan. All rights reserved.", versionText(),
+        "\xC2\xA9 2009-2026 Trellan", versionText(),
         "Firmware: Ines Vogel, Marek Dobrowolski, Chen Liang",
         "Application: Tomas Lindqvist, Aiko Murata",
         "Design: Lucia Ferreira, Jonas Keller, Priya Raman",
