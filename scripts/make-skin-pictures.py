@@ -23,6 +23,7 @@ OK = (30, 142, 74)
 ERROR = (201, 54, 43)
 WHITE = (255, 255, 255)
 INK_SOFT = (107, 119, 133)
+VEIL = (243, 245, 247, 178)  # the window's colour, mostly opaque
 
 
 def canvas(w, h):
@@ -217,11 +218,13 @@ def device():
 
     # USB socket on the right edge.
     rounded(d, (w - 9, 30, w - 5, 42), 1, fill=(20, 24, 30, 255))
-    save(reduce(img), "device-px3.png")
+    img = reduce(img)
+    save(img, "device-px3.png")
+    return img
 
 
-def unplugged():
-    """Badge over the dimmed device while none is connected: a plug with a slash."""
+def unplugged_badge():
+    """A plug with a slash on a white disc, 30 x 30."""
     img = canvas(30, 30)
     d = ImageDraw.Draw(img)
     d.ellipse([s(1), s(1), s(29) - 1, s(29) - 1], fill=(255, 255, 255, 255), outline=(154, 165, 177, 255),
@@ -233,7 +236,17 @@ def unplugged():
     d.rectangle([s(14.2), s(18), s(15.8), s(23)], fill=ink)
     d.line([(s(8), s(22)), (s(22), s(8))], fill=(255, 255, 255, 255), width=s(3.6))
     d.line([(s(8.5), s(21.5)), (s(21.5), s(8.5))], fill=ink, width=s(1.6))
-    save(reduce(img), "device-unplugged.png")
+    return reduce(img)
+
+
+def unplugged(device_img, name):
+    """Laid over the device while none is connected: a veil with the device's own outline, so the
+    card around it stays as it is, and the badge in its middle."""
+    veil = Image.new("RGBA", device_img.size, VEIL[:3] + (0,))
+    veil.putalpha(device_img.getchannel("A").point(lambda a: round(a * VEIL[3] / 255)))
+    badge = unplugged_badge()
+    veil.alpha_composite(badge, ((veil.width - badge.width) // 2, (veil.height - badge.height) // 2))
+    save(veil, name)
 
 
 def main():
@@ -256,8 +269,7 @@ def main():
     icon_ok()
     icon_error()
     wheel()
-    device()
-    unplugged()
+    unplugged(device(), "device-px3-unplugged.png")
 
 
 if __name__ == "__main__":

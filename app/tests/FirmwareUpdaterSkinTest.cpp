@@ -206,6 +206,18 @@ protected:
         return m_pane->picture().getPixel(widget->getAbsolutePos().x + x, widget->getAbsolutePos().y + y);
     }
 
+    // The page's pixels under the widget, row by row.
+    std::vector<uint32_t> pixelsUnder(const WDG::Widget& widget) const
+    {
+        const FND::Point at = widget.getAbsolutePos();
+        const FND::Point size = widget.getSize();
+        std::vector<uint32_t> pixels;
+        for (int y = at.y; y < at.y + size.y; ++y)
+            for (int x = at.x; x < at.x + size.x; ++x)
+                pixels.push_back(m_pane->picture().getPixel(x, y));
+        return pixels;
+    }
+
     FND::Point pointAt(const char* id, int x, int y)
     {
         const FND::Point& at = m_pane->find(id)->getAbsolutePos();
@@ -312,25 +324,59 @@ TEST_F(ShippedSkin, TheWizardButtonsAnswerThePointerAndTheAboutVeilDoesNot)
     EXPECT_EQ(m_pane->picture().getPixel(veil.x, veil.y), idle);
 }
 
+// Until a device is found its picture is veiled: the device looks faded, the card around it does not
+// change. Compared with a page that shows the same picture without the veil.
+TEST_F(ShippedSkin, TheNotConnectedVeilFadesTheDeviceAndLeavesTheCardAroundIt)
+{
+    const char* const id = "FirmwareUpdaterFirmwarePanelDeviceImage";
+    const char* const veil = "FirmwareUpdaterFirmwarePanelDeviceImageOverlay";
+    show(page("NoUpdateAvailable"));
+    ASSERT_FALSE(HeadlessWizardPane::isVisible(*m_pane->find(veil)));
+    const std::vector<uint32_t> bare = pixelsUnder(*m_pane->find(id));
+    show(page("NoDeviceConnected"));
+    ASSERT_TRUE(HeadlessWizardPane::isVisible(*m_pane->find(veil)));
+    const WDG::Widget& image = *m_pane->find(id);
+    const std::vector<uint32_t> veiled = pixelsUnder(image);
+
+    const APX::Picture* device =
+        WDG::StyleSheetManager::get()->getDrawingCache(image).getPicture().resolve(1.0f);
+    ASSERT_NE(device, nullptr);
+    const int width = image.getSize().x;
+    ASSERT_EQ(device->getWidth(), width);
+    ASSERT_EQ(device->getHeight(), image.getSize().y);
+
+    // Outside its outline the card shows as it is; where the device is opaque the veil shows on it.
+    struct {
+        int count = 0;
+        std::string first;
+        void add(int x, int y)
+        {
+            if (count++ == 0)
+                first = "first at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+        }
+    } changedCard, unveiledDevice;
+    for (size_t i = 0; i < bare.size(); ++i) {
+        const int x = int(i) % width, y = int(i) / width;
+        const uint32_t alpha = device->getPixel(x, y) >> 24;
+        if (alpha == 0 && veiled[i] != bare[i])
+            changedCard.add(x, y);
+        if (alpha == 255 && veiled[i] == bare[i])
+            unveiledDevice.add(x, y);
+    }
+    EXPECT_EQ(changedCard.count, 0) << changedCard.first;
+    EXPECT_EQ(unveiledDevice.count, 0) << unveiledDevice.first;
+}
+
 TEST_F(ShippedSkin, TheWheelTurnsWhileTheUpdateRuns)
 {
     HeadlessWizardPane& pane = show(page("Updating"));
     const WDG::Widget& wheel = *pane.find("FirmwareUpdaterSpinningProgressWheel");
     ASSERT_TRUE(HeadlessWizardPane::isVisible(wheel));
     EXPECT_FALSE(HeadlessWizardPane::isVisible(*pane.find("FirmwareUpdaterInfoPanelIcon")));
-    const FND::Point at = wheel.getAbsolutePos();
-    const FND::Point size = wheel.getSize();
-    auto frame = [&] {
-        std::vector<uint32_t> pixels;
-        for (int y = at.y; y < at.y + size.y; ++y)
-            for (int x = at.x; x < at.x + size.x; ++x)
-                pixels.push_back(pane.picture().getPixel(x, y));
-        return pixels;
-    };
-    const auto before = frame();
+    const auto before = pixelsUnder(wheel);
     pane.tick();
     pane.tick();
-    EXPECT_NE(frame(), before);
+    EXPECT_NE(pixelsUnder(wheel), before);
 }
 
 TEST(ShippedSkinFiles, EveryPictureAndFontTheSheetNamesShipsAndIsCompiledIn)
