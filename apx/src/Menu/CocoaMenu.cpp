@@ -19,9 +19,9 @@ std::shared_ptr<Menu> Menu::create(EventTarget* target)
 
 void Menu::insertItem(size_t index, std::shared_ptr<MenuItem> item)
 {
-    item->m_pMenu = this;
+    item->m_pMenu = weak_from_this();
     if (item->m_submenu)
-        item->m_submenu->m_pSupermenu = this;
+        adoptUnlessOwned(*item->m_submenu);
     m_items.insert(m_items.begin() + std::min(index, m_items.size()), std::move(item));
 }
 
@@ -33,11 +33,19 @@ MenuItem* Menu::itemWithTag(int tag) const
     return nullptr;
 }
 
+void Menu::claimSubmenus()
+{
+    for (const std::shared_ptr<MenuItem>& item : m_items)
+        if (item->m_submenu)
+            item->m_submenu->m_pSupermenu = weak_from_this();
+}
+
 bool Menu::processAPXEvent(unsigned code, EventData* data)
 {
     if (m_pTarget)
         return m_pTarget->sendEvent(code, data);
-    return m_pSupermenu && m_pSupermenu->processAPXEvent(code, data);
+    const std::shared_ptr<Menu> supermenu = getSupermenu();
+    return supermenu && supermenu->processAPXEvent(code, data);
 }
 
 void Menu::menuWillOpen()
