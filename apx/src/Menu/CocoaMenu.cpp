@@ -1,6 +1,7 @@
 #include "Menu/CocoaMenu.h"
 
 #include "Menu/CocoaMenuItem.h"
+#include "Menu/PlatformMenuBar.h"
 #include "zq/apx/EventCodes.h"
 #include "zq/apx/EventRecords.h"
 #include "zq/apx/EventTarget.h"
@@ -22,7 +23,9 @@ void Menu::insertItem(size_t index, std::shared_ptr<MenuItem> item)
     item->m_pMenu = weak_from_this();
     if (item->m_submenu)
         adoptUnlessOwned(*item->m_submenu);
-    m_items.insert(m_items.begin() + std::min(index, m_items.size()), std::move(item));
+    const size_t at = std::min(index, m_items.size());
+    m_items.insert(m_items.begin() + at, std::move(item));
+    showInsertedItem(*this, at);
 }
 
 MenuItem* Menu::itemWithTag(int tag) const

@@ -1,6 +1,7 @@
 #include "Menu/CocoaMenuItem.h"
 
 #include "Menu/CocoaMenu.h"
+#include "Menu/PlatformMenuBar.h"
 #include "zq/apx/EventCodes.h"
 #include "zq/apx/EventRecords.h"
 #include "zq/apx/HMenu.h"
@@ -27,6 +28,14 @@ std::shared_ptr<MenuItem> MenuItem::command(const std::string& title, int tag, u
     if (key != 0)
         item->m_key = DETAIL::keyEquivalentOf(key);
     return item;
+}
+
+void MenuItem::setChecked(bool checked)
+{
+    if (m_bChecked == checked)
+        return;
+    m_bChecked = checked;
+    showCheckMark(*this);
 }
 
 void MenuItem::setSubmenu(std::shared_ptr<Menu> submenu)

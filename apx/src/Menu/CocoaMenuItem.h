@@ -27,7 +27,8 @@ public:
     bool isEnabled() const { return m_bEnabled; }
     void setEnabled(bool enabled) { m_bEnabled = enabled; }
     bool isChecked() const { return m_bChecked; }
-    void setChecked(bool checked) { m_bChecked = checked; }
+    // Shown at once wherever the item is shown.
+    void setChecked(bool checked);
     const DETAIL::tKeyEquivalent& getKeyEquivalent() const { return m_key; }
     const std::shared_ptr<Menu>& getSubmenu() const { return m_submenu; }
     void setSubmenu(std::shared_ptr<Menu> submenu);
