@@ -289,6 +289,21 @@ void detachMenuBar(GtkWindow* window)
     bars.erase(found);
 }
 
+bool performKeyEquivalent(GtkWindow* window, const GdkEventKey& event)
+{
+    const auto found = std::find_if(windowBars().begin(), windowBars().end(),
+                                    [window](const tWindowBar& e) { return e.window == window; });
+    if (found == windowBars().end())
+        return false;
+    // Matched as the shortcuts were made: the lower-case key value, Shift as a modifier.
+    const guint keyval = gdk_keyval_to_lower(event.keyval);
+    const GdkModifierType modifiers = GdkModifierType(event.state & gtk_accelerator_get_default_mod_mask());
+    gchar* name = gtk_accelerator_name(keyval, modifiers);
+    const GQuark path = g_quark_from_string(name);
+    g_free(name);
+    return gtk_accel_group_activate(found->accelerators, path, G_OBJECT(window), keyval, modifiers);
+}
+
 void setMainMenu(std::shared_ptr<Menu> menu)
 {
     mainMenuSlot() = std::move(menu);
