@@ -137,6 +137,14 @@ struct TestWindow {
                        CurrentTime);
         ASSERT_TRUE(pumpUntil([this] { return gtk_window_has_toplevel_focus(window); }));
     }
+    // Clicks the bar's title at index; its menu once it shows, else null.
+    GtkWidget* openMenu(size_t index) const
+    {
+        GtkWidget* title = children(bar())[index];
+        GtkWidget* menu = gtk_menu_item_get_submenu(GTK_MENU_ITEM(title));
+        clickOn(title);
+        return pumpUntil([menu] { return gtk_widget_get_mapped(menu); }) ? menu : nullptr;
+    }
     // The menu bar, which must be the box's first child.
     GtkWidget* bar() const
     {
@@ -200,10 +208,8 @@ TEST_F(MenuBarGuiTest, OpeningHelpValidatesItsItemsAndChoosingOneRunsIt)
     m_app->refused = kKnowledgeBase;
     TestWindow window;
     window.showFocused();
-    GtkWidget* helpTitle = children(window.bar())[1];
-    GtkWidget* help = gtk_menu_item_get_submenu(GTK_MENU_ITEM(helpTitle));
-    clickOn(helpTitle);
-    ASSERT_TRUE(pumpUntil([help] { return gtk_widget_get_mapped(help); }));
+    GtkWidget* help = window.openMenu(1);
+    ASSERT_TRUE(help);
     EXPECT_EQ(std::vector<const COCOA::Menu*>{m_bar.getPlatformMenu()->getItems()[1]->getSubmenu().get()}, m_app->opened);
     const std::vector<GtkWidget*> items = children(help);
     EXPECT_FALSE(gtk_widget_get_sensitive(items[0]));
@@ -258,10 +264,8 @@ TEST_F(MenuBarGuiTest, OnlyACheckedCommandShowsAMark)
     m_bar.getPlatformMenu()->getItems()[1]->getSubmenu()->itemWithTag(kWeb)->setChecked(true);
     TestWindow window;
     window.showFocused();
-    GtkWidget* helpTitle = children(window.bar())[1];
-    GtkWidget* help = gtk_menu_item_get_submenu(GTK_MENU_ITEM(helpTitle));
-    clickOn(helpTitle);
-    ASSERT_TRUE(pumpUntil([help] { return gtk_widget_get_mapped(help); }));
+    GtkWidget* help = window.openMenu(1);
+    ASSERT_TRUE(help);
     pumpFor(std::chrono::milliseconds(200));
     // Left of each label, where a mark goes: one colour for the unchecked item, more for the checked.
     ZQ::Testing::XTestDriver x;
