@@ -21,8 +21,8 @@ namespace ZQ {
 
 namespace {
 
-// The maker's web site; the Help menu adds the page paths.
-constexpr const char* kMakerHost = "https://www.trellan.com";
+// The maker's web site, a build setting; the Help menu adds the page paths.
+constexpr const char* kMakerHost = ZQ_HELP_HOST;
 
 constexpr int32_t kCommandAbout = ('a' << 24) | ('b' << 16) | ('o' << 8) | 'u';
 constexpr const char* kStyleSheetName = "FirmwareUpdaterStyles.txt";

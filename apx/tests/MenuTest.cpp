@@ -118,6 +118,39 @@ TEST(MenuTest, EmptyPopupIsNotInsertedAndAFilledOneTakesTheTitle)
     EXPECT_EQ(HMenuBar::getApplicationMenu().getPlatformMenu(), menu.getItems()[0]->getSubmenu());
 }
 
+TEST(MenuLifetimeTest, AMenuWhoseSupermenuOrOwnMenuWentDeliversToNobody)
+{
+    {
+        HMenuBar gone;
+        gone.create();
+    }
+    CommandEventData quit;
+    quit.command = kCommandQuit;
+    EXPECT_FALSE(HMenuBar::getApplicationMenu().getPlatformMenu()->processAPXEvent(eEventCommand, &quit));
+
+    HPopupMenu popup;
+    popup.create();
+    popup.insertCommandAt(-1, "Visit", kVisitWeb, HMenu::eItemDisabled, 0);
+    const std::shared_ptr<COCOA::MenuItem> orphan = popup.getPlatformMenu()->getItems()[0];
+    popup = HPopupMenu();
+    orphan->onItemClicked();
+    EXPECT_TRUE(orphan->validateMenuItem());
+}
+
+TEST(MenuLifetimeTest, TheApplicationMenuForwardsToTheBarInstalled)
+{
+    HMenuBar early; // made before there is an application: it delivers to nobody
+    early.create();
+    TestModule module;
+    auto* app = new MenuRecordingApp;
+    module.attachApplication(app);
+    HMenuBar installed;
+    installed.create();
+    app->setMenu(installed);
+    HMenuBar::getApplicationMenu().getPlatformMenu()->itemWithTag(kCommandQuit)->onItemClicked();
+    EXPECT_TRUE(app->isQuitting());
+}
+
 class MenuDispatchTest : public ::testing::Test {
 protected:
     MenuDispatchTest()
@@ -149,6 +182,20 @@ TEST_F(MenuDispatchTest, SubmenuCommandsAndOpeningReachTheApplication)
     // 'quit' from the application menu runs the quit query and sets the quit flag.
     appMenu.itemWithTag(kCommandQuit)->onItemClicked();
     EXPECT_TRUE(m_app->isQuitting());
+}
+
+TEST_F(MenuDispatchTest, TheApplicationMenuOutlivesTheMenusItIsPutIn)
+{
+    // A bar made after the installed one and gone again: Quit still reaches the installed bar.
+    m_app->setMenu(m_bar);
+    {
+        HMenuBar later;
+        later.create();
+    }
+    COCOA::Menu& appMenu = *HMenuBar::getApplicationMenu().getPlatformMenu();
+    appMenu.itemWithTag(kCommandQuit)->onItemClicked();
+    EXPECT_TRUE(m_app->isQuitting());
+
 }
 
 TEST_F(MenuDispatchTest, ValidationEnablesEverythingUnlessAHandlerRefuses)

@@ -120,8 +120,11 @@ Application* Application::getApplication()
 void Application::setMenu(const HMenuBar& bar)
 {
     m_menuBar = bar;
-    if (m_menuBar.getPlatformMenu())
-        COCOA::setMainMenu(m_menuBar.getPlatformMenu());
+    if (const std::shared_ptr<COCOA::Menu>& menu = m_menuBar.getPlatformMenu()) {
+        // The shared application menu forwards to the bar installed, whichever bar was made last.
+        menu->claimSubmenus();
+        COCOA::setMainMenu(menu);
+    }
     for (const auto& [key, command] : HMenu::s_mapCommandShortcuts)
         m_accelerators.add(key, command);
 }

@@ -35,6 +35,7 @@ void Lib::deInit()
     CursorManager::deInit();
     s_bInit = false;
     HMenu::s_bInit = false;
+    DETAIL::Keys::s_APXToVKey.clear();
     s_bInitialized = false;
 }
 

@@ -10,6 +10,7 @@ namespace ZQ::APX::DETAIL {
 uint32_t Keys::s_VKeyToAPX[256];
 uint32_t Keys::s_VKeyToAPXScan[256];
 bool Keys::s_bInit = false;
+std::map<uint32_t, unsigned> Keys::s_APXToVKey;
 
 namespace {
 

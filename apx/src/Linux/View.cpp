@@ -8,9 +8,12 @@
 #include "Linux/PointerWarp.h"
 #include "Linux/WindowImplBase.h"
 #include "Linux/WindowMenuBar.h"
+#include "Menu/MenuCommands.h"
+#include "zq/apx/AppModule.h"
 #include "zq/apx/Application.h"
 #include "zq/apx/DragDropManager.h"
 #include "zq/apx/EventCodes.h"
+#include "zq/apx/EventRecords.h"
 #include "zq/apx/Keys.h"
 #include "zq/apx/TextInputBase.h"
 #include "zq/apx/WindowBase.h"
@@ -22,6 +25,7 @@ namespace ZQ::APX::COCOA {
 namespace OBJC = ZQ::FND::OBJC;
 
 OBJC::Class View::theClass = 0;
+std::set<int> View::s_setLastCommands;
 OBJC::Class WindowClasses::s_window = 0;
 OBJC::Class WindowClasses::s_panel = 0;
 OBJC::Class WindowClasses::s_overlayPanel = 0;
@@ -29,7 +33,8 @@ OBJC::Class WindowClasses::s_overlayPanel = 0;
 namespace {
 
 constexpr const char* kImplVar = "pImpl";
-constexpr const char* kStateVar = "pTextInputState";
+constexpr const char* kTextStateVar = "pTextInputState";
+constexpr const char* kViewInputVar = "pViewInput";
 
 // The factories live as long as the process: a factory that goes forgets its class.
 OBJC::ClassFactory s_viewFactory(View::theClass);
@@ -40,7 +45,7 @@ OBJC::ClassFactory s_overlayPanelFactory(WindowClasses::s_overlayPanel);
 bool makeClasses()
 {
     if (s_viewFactory.generateUniqueClass("ZQCocoaView", "GtkDrawingArea")) {
-        for (const char* name : {kImplVar, "pEvent", "pEventMonitor", kStateVar})
+        for (const char* name : {kImplVar, "pEvent", "pEventMonitor", kTextStateVar, kViewInputVar})
             s_viewFactory.addMemberVar(name, sizeof(void*), 3, "^v");
         s_viewFactory.doRegister();
     }
@@ -54,17 +59,34 @@ bool makeClasses()
 }
 const bool s_classesMade = makeClasses();
 
-// What one view keeps between events: the translator and the key-down bookkeeping.
-struct ViewState {
-    explicit ViewState(InputTranslator::tClickSettings settings) : translator(settings) {}
+// The key-down bookkeeping of one view, which the input method's callbacks share.
+struct TextInputState {
+    TextInputState() = default;
+    TextInputState(const TextInputState&) = delete;
+    TextInputState& operator=(const TextInputState&) = delete;
+    ~TextInputState() { setCurrentEvent(nullptr); }
+    // Keeps a copy of the key-down being handled; null lets it go.
+    void setCurrentEvent(const GdkEventKey* event)
+    {
+        if (m_currentEvent)
+            gdk_event_free(m_currentEvent);
+        m_currentEvent = event ? gdk_event_copy(reinterpret_cast<const GdkEvent*>(event)) : nullptr;
+    }
+
+    GdkEvent* m_currentEvent = nullptr;
+    uint32_t m_nLastKey = 0; // with modifier bits, of the last key-down or key-up
+    bool m_bShortcutHandled = false;
+    bool m_bTextHandled = false; // the input method's last commit or composing text was handled
+    int m_nNesting = 0;
+    GtkIMContext* m_pInputMethod = nullptr;
+    std::string m_preedit; // the input method's composing text
+};
+
+// What one view keeps of its pointer, keys and frame between events.
+struct ViewInput {
+    explicit ViewInput(InputTranslator::tClickSettings settings) : translator(settings) {}
 
     InputTranslator translator;
-    GtkIMContext* inputMethod = nullptr;
-    std::string preedit;
-    uint32_t lastKey = 0;
-    bool shortcutHandled = false;
-    bool textHandled = false;
-    int nesting = 0;
     bool haveLastRoot = false;
     double lastRootX = 0;
     double lastRootY = 0;
@@ -77,9 +99,14 @@ WindowImplBase* implOf(GtkWidget* view)
     return static_cast<WindowImplBase*>(OBJC::getIvarPtr(view, kImplVar));
 }
 
-ViewState* stateOf(GtkWidget* view)
+TextInputState* textStateOf(GtkWidget* view)
 {
-    return static_cast<ViewState*>(OBJC::getIvarPtr(view, kStateVar));
+    return static_cast<TextInputState*>(OBJC::getIvarPtr(view, kTextStateVar));
+}
+
+ViewInput* inputOf(GtkWidget* view)
+{
+    return static_cast<ViewInput*>(OBJC::getIvarPtr(view, kViewInputVar));
 }
 
 bool send(GtkWidget* view, unsigned code, EventData* data)
@@ -105,14 +132,14 @@ InputTranslator::tClickSettings clickSettings(GtkWidget* view)
 gboolean onButton(GtkWidget* view, GdkEventButton* event, gpointer)
 {
     WindowImplBase* impl = implOf(view);
-    ViewState* state = stateOf(view);
-    if (impl == nullptr || state == nullptr)
+    ViewInput* input = inputOf(view);
+    if (impl == nullptr || input == nullptr)
         return FALSE;
     if (event->type == GDK_BUTTON_PRESS && !gtk_widget_has_focus(view))
         gtk_widget_grab_focus(view);
     View::storeDragEvent(view, reinterpret_cast<GdkEvent*>(event), event->x, event->y);
     eMouseButton lastDown = impl->getLastMouseButtonDown();
-    std::optional<MouseButtonEventData> record = state->translator.button(*event, lastDown);
+    std::optional<MouseButtonEventData> record = input->translator.button(*event, lastDown);
     if (!record)
         return FALSE;
     impl->setLastMouseButtonDown(lastDown);
@@ -121,20 +148,20 @@ gboolean onButton(GtkWidget* view, GdkEventButton* event, gpointer)
 
 gboolean onMotion(GtkWidget* view, GdkEventMotion* event, gpointer)
 {
-    ViewState* state = stateOf(view);
-    if (state == nullptr || implOf(view) == nullptr)
+    ViewInput* input = inputOf(view);
+    if (input == nullptr || implOf(view) == nullptr)
         return FALSE;
     if (takeWarpMotion(int(event->x_root), int(event->y_root))) {
-        state->haveLastRoot = false;
+        input->haveLastRoot = false;
         return TRUE;
     }
     View::storeDragEvent(view, reinterpret_cast<GdkEvent*>(event), event->x, event->y);
     const MouseEventData record = InputTranslator::pointer(event->x, event->y, event->state);
-    const double dx = state->haveLastRoot ? event->x_root - state->lastRootX : 0;
-    const double dy = state->haveLastRoot ? event->y_root - state->lastRootY : 0;
-    state->haveLastRoot = true;
-    state->lastRootX = event->x_root;
-    state->lastRootY = event->y_root;
+    const double dx = input->haveLastRoot ? event->x_root - input->lastRootX : 0;
+    const double dy = input->haveLastRoot ? event->y_root - input->lastRootY : 0;
+    input->haveLastRoot = true;
+    input->lastRootX = event->x_root;
+    input->lastRootY = event->y_root;
     if (implOf(view)->isRelativeMouseMode()) {
         MouseRelativeMoveEventData relative;
         static_cast<MouseEventData&>(relative) = record;
@@ -173,11 +200,11 @@ gboolean onScroll(GtkWidget* view, GdkEventScroll* event, gpointer)
 // --- keyboard and text ---
 
 struct NestingGuard {
-    explicit NestingGuard(GtkWidget* view) : m_view(view) { ++stateOf(view)->nesting; }
+    explicit NestingGuard(GtkWidget* view) : m_view(view) { ++textStateOf(view)->m_nNesting; }
     ~NestingGuard()
     {
-        if (ViewState* state = stateOf(m_view))
-            --state->nesting;
+        if (TextInputState* state = textStateOf(m_view))
+            --state->m_nNesting;
     }
     GtkWidget* m_view;
 };
@@ -191,27 +218,59 @@ void iconifyApplicationWindows()
     g_list_free(windows);
 }
 
-// The window commands of Command with A, H, M and W, after the input method saw the key.
-bool handleShortcut(GtkWidget* view)
+// A host of target kind 1 gives the key's accelerator command to the menu, else to the
+// application; a command already being dispatched so counts as handled without a second round.
+bool dispatchAcceleratorCommand(GtkWidget* view, bool repeat)
 {
-    ViewState* state = stateOf(view);
+    TextInputState* state = textStateOf(view);
     WindowImplBase* impl = implOf(view);
+    Application* application = Application::getApplication();
+    if (AppTarget::instance() != 1 || impl == nullptr || state->m_currentEvent == nullptr || repeat ||
+        application == nullptr)
+        return false;
+    const int command = application->getAcceleratorManager().getCommand(state->m_nLastKey);
+    if (command <= 0 || command == DETAIL::kCommandQuit)
+        return false;
+    if (!View::s_setLastCommands.insert(command).second)
+        return true;
+    bool handled = impl->getWindow() && performKeyEquivalent(impl->getWindow(), state->m_currentEvent->key);
+    if (!handled) {
+        CommandEventData record;
+        record.command = command;
+        handled = impl->sendEvent(eEventCommand, &record, true);
+    }
+    View::s_setLastCommands.erase(command);
+    return handled;
+}
+
+// The window commands of Command with A, H, M and W, after the input method saw the key.
+bool handleShortcut(GtkWidget* view, bool repeat)
+{
+    TextInputState* state = textStateOf(view);
     if (state == nullptr)
         return false;
-    if (state->shortcutHandled)
+    if (state->m_bShortcutHandled)
         return true;
-    if (impl == nullptr || impl->getWindow() == nullptr || !(state->lastKey & eModifierCommand))
+    if (dispatchAcceleratorCommand(view, repeat)) {
+        if ((state = textStateOf(view)) != nullptr)
+            state->m_bShortcutHandled = true;
+        return true;
+    }
+    if ((state = textStateOf(view)) == nullptr)
+        return true;
+    WindowImplBase* impl = implOf(view);
+    if (impl == nullptr || impl->getWindow() == nullptr || !(state->m_nLastKey & eModifierCommand))
         return false;
-    switch (state->lastKey & eKeyMask) {
+    switch (state->m_nLastKey & eKeyMask) {
     case 'A':
-        gtk_im_context_reset(state->inputMethod);
+        gtk_im_context_reset(state->m_pInputMethod);
         if (TextInputBase* client = impl->getOwner().getTextInput())
             client->selectAll();
         break;
     case 'H':
         // X11 has no hiding of an application: its windows go to the task bar. Hiding the other
         // applications is not ours to do.
-        if (state->lastKey & eModifierShift)
+        if (state->m_nLastKey & eModifierShift)
             return false;
         iconifyApplicationWindows();
         break;
@@ -225,14 +284,14 @@ bool handleShortcut(GtkWidget* view)
     default:
         return false;
     }
-    state->shortcutHandled = true;
+    state->m_bShortcutHandled = true;
     return true;
 }
 
 bool sendModifiers(GtkWidget* view, const GdkEventKey& event)
 {
     ModifiersChangedEventData record;
-    record.modifiers = stateOf(view)->translator.modifiersAfter(event);
+    record.modifiers = inputOf(view)->translator.modifiersAfter(event);
     record.platformKeyCode = event.hardware_keycode;
     send(view, eEventModifiersChanged, &record);
     return false;
@@ -240,28 +299,32 @@ bool sendModifiers(GtkWidget* view, const GdkEventKey& event)
 
 gboolean onKeyPress(GtkWidget* view, GdkEventKey* event, gpointer)
 {
-    ViewState* state = stateOf(view);
-    if (state == nullptr)
+    TextInputState* state = textStateOf(view);
+    ViewInput* input = inputOf(view);
+    if (state == nullptr || input == nullptr)
         return FALSE;
     if (InputTranslator::isModifierKey(event->keyval))
         return sendModifiers(view, *event);
-    if (state->nesting > 0 || implOf(view) == nullptr)
+    if (state->m_nNesting > 0)
         return FALSE;
     NestingGuard guard(view);
-    KeyEventData record = state->translator.keyDown(*event);
-    state->lastKey = record.key;
+    state->setCurrentEvent(event);
+    if (implOf(view) == nullptr)
+        return FALSE;
+    KeyEventData record = input->translator.keyDown(*event);
+    state->m_nLastKey = record.key;
     if ((record.key & eKeyMask) != 0 || record.scanCode != 0) {
-        if (state->preedit.empty() && send(view, eEventKeyDown, &record))
+        if (state->m_preedit.empty() && send(view, eEventKeyDown, &record))
             return TRUE;
-        if ((state = stateOf(view)) == nullptr)
+        if ((state = textStateOf(view)) == nullptr)
             return TRUE;
-        state->textHandled = false;
-        gtk_im_context_filter_keypress(state->inputMethod, event);
-        if ((state = stateOf(view)) == nullptr)
+        state->m_bTextHandled = false;
+        gtk_im_context_filter_keypress(state->m_pInputMethod, event);
+        if ((state = textStateOf(view)) == nullptr)
             return TRUE;
-        if (state->textHandled || handleShortcut(view)) {
-            if ((state = stateOf(view)) != nullptr)
-                state->shortcutHandled = false;
+        if (state->m_bTextHandled || handleShortcut(view, !record.first)) {
+            if ((state = textStateOf(view)) != nullptr)
+                state->m_bShortcutHandled = false;
             return TRUE;
         }
         return FALSE;
@@ -269,7 +332,7 @@ gboolean onKeyPress(GtkWidget* view, GdkEventKey* event, gpointer)
     if (event->hardware_keycode > 255)
         return FALSE;
     record.key = DETAIL::Keys::macOSToAPX(event->hardware_keycode, record.scanCode);
-    state->lastKey = record.key;
+    state->m_nLastKey = record.key;
     if (record.key == 0 && record.scanCode == 0)
         return FALSE;
     return send(view, eEventKeyDown, &record);
@@ -277,17 +340,19 @@ gboolean onKeyPress(GtkWidget* view, GdkEventKey* event, gpointer)
 
 gboolean onKeyRelease(GtkWidget* view, GdkEventKey* event, gpointer)
 {
-    ViewState* state = stateOf(view);
-    if (state == nullptr)
+    TextInputState* state = textStateOf(view);
+    ViewInput* input = inputOf(view);
+    if (state == nullptr || input == nullptr)
         return FALSE;
     if (InputTranslator::isModifierKey(event->keyval))
         return sendModifiers(view, *event);
-    state->lastKey = 0;
-    state->shortcutHandled = false;
-    state->textHandled = false;
+    state->setCurrentEvent(nullptr);
+    state->m_nLastKey = 0;
+    state->m_bShortcutHandled = false;
+    state->m_bTextHandled = false;
     if (implOf(view) == nullptr)
         return FALSE;
-    KeyEventData record = state->translator.keyUp(*event);
+    KeyEventData record = input->translator.keyUp(*event);
     if ((record.key & eKeyMask) == 0 && record.scanCode == 0) {
         if (event->hardware_keycode > 255)
             return FALSE;
@@ -306,8 +371,8 @@ void onCommit(GtkIMContext*, const gchar* text, gpointer data)
     TextInsertedEventData record;
     record.text = text;
     const bool handled = send(view, eEventTextInserted, &record);
-    if (ViewState* state = stateOf(view))
-        state->textHandled = handled;
+    if (TextInputState* state = textStateOf(view))
+        state->m_bTextHandled = handled;
 }
 
 void onPreeditChanged(GtkIMContext* context, gpointer data)
@@ -320,22 +385,24 @@ void onPreeditChanged(GtkIMContext* context, gpointer data)
     record.text = text ? text : "";
     record.caret = caret;
     g_free(text);
-    if (ViewState* state = stateOf(view))
-        state->preedit = record.text;
+    if (TextInputState* state = textStateOf(view))
+        state->m_preedit = record.text;
     const bool handled = send(view, eEventMarkedText, &record);
-    if (ViewState* state = stateOf(view))
-        state->textHandled = handled;
+    if (TextInputState* state = textStateOf(view))
+        state->m_bTextHandled = handled;
 }
 
 gboolean onFocusChange(GtkWidget* view, GdkEventFocus* event, gpointer)
 {
-    if (ViewState* state = stateOf(view)) {
-        if (event->in) {
-            gtk_im_context_focus_in(state->inputMethod);
-        } else {
-            gtk_im_context_focus_out(state->inputMethod);
-            state->translator.forgetKeys();
-        }
+    TextInputState* state = textStateOf(view);
+    ViewInput* input = inputOf(view);
+    if (state == nullptr || input == nullptr)
+        return FALSE;
+    if (event->in) {
+        gtk_im_context_focus_in(state->m_pInputMethod);
+    } else {
+        gtk_im_context_focus_out(state->m_pInputMethod);
+        input->translator.forgetKeys();
     }
     return FALSE;
 }
@@ -367,27 +434,29 @@ void onSizeAllocate(GtkWidget* view, GdkRectangle*, gpointer)
 
 void onRealize(GtkWidget* view, gpointer)
 {
-    if (ViewState* state = stateOf(view))
-        gtk_im_context_set_client_window(state->inputMethod, gtk_widget_get_window(view));
+    if (TextInputState* state = textStateOf(view))
+        gtk_im_context_set_client_window(state->m_pInputMethod, gtk_widget_get_window(view));
     if (WindowImplBase* impl = implOf(view))
         gdk_window_set_cursor(gtk_widget_get_window(view), static_cast<GdkCursor*>(impl->getCurrentCursor()));
 }
 
 void onUnrealize(GtkWidget* view, gpointer)
 {
-    if (ViewState* state = stateOf(view))
-        gtk_im_context_set_client_window(state->inputMethod, nullptr);
+    if (TextInputState* state = textStateOf(view))
+        gtk_im_context_set_client_window(state->m_pInputMethod, nullptr);
 }
 
 void onViewGone(GtkWidget* view, gpointer)
 {
     View::forgetDragView(view);
-    ViewState* state = stateOf(view);
-    OBJC::setIvarPtr(view, kStateVar, nullptr);
+    delete inputOf(view);
+    OBJC::setIvarPtr(view, kViewInputVar, nullptr);
+    TextInputState* state = textStateOf(view);
+    OBJC::setIvarPtr(view, kTextStateVar, nullptr);
     if (state == nullptr)
         return;
-    g_signal_handlers_disconnect_by_data(state->inputMethod, view);
-    g_object_unref(state->inputMethod);
+    g_signal_handlers_disconnect_by_data(state->m_pInputMethod, view);
+    g_object_unref(state->m_pInputMethod);
     delete state;
 }
 
@@ -436,12 +505,12 @@ void onActiveChanged(GObject* window, GParamSpec*, gpointer data)
 gboolean onConfigure(GtkWidget*, GdkEventConfigure* event, gpointer data)
 {
     auto* view = static_cast<GtkWidget*>(data);
-    ViewState* state = stateOf(view);
-    if (state == nullptr || (event->x == state->frameX && event->y == state->frameY))
+    ViewInput* input = inputOf(view);
+    if (input == nullptr || (event->x == input->frameX && event->y == input->frameY))
         return FALSE;
-    const bool first = state->frameX == G_MININT;
-    state->frameX = event->x;
-    state->frameY = event->y;
+    const bool first = input->frameX == G_MININT;
+    input->frameX = event->x;
+    input->frameY = event->y;
     if (!first)
         send(view, eEventWindowMoved, nullptr);
     return FALSE;
@@ -463,10 +532,11 @@ GtkWidget* View::createWithImplAndSize(WindowImplBase* impl, int width, int heig
     auto* view = static_cast<GtkWidget*>(OBJC::createObject(theClass));
     if (view == nullptr)
         return nullptr;
-    auto* state = new ViewState(clickSettings(view));
-    state->inputMethod = gtk_im_multicontext_new();
+    auto* state = new TextInputState;
+    state->m_pInputMethod = gtk_im_multicontext_new();
     OBJC::setIvarPtr(view, kImplVar, impl);
-    OBJC::setIvarPtr(view, kStateVar, state);
+    OBJC::setIvarPtr(view, kTextStateVar, state);
+    OBJC::setIvarPtr(view, kViewInputVar, new ViewInput(clickSettings(view)));
     gtk_widget_set_can_focus(view, TRUE);
     gtk_widget_add_events(view, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
                                     GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK | GDK_SCROLL_MASK |
@@ -489,8 +559,8 @@ GtkWidget* View::createWithImplAndSize(WindowImplBase* impl, int width, int heig
     g_signal_connect(view, "unrealize", G_CALLBACK(onUnrealize), nullptr);
     g_signal_connect(view, "destroy", G_CALLBACK(onViewGone), nullptr);
     connectDragDrop(view);
-    g_signal_connect(state->inputMethod, "commit", G_CALLBACK(onCommit), view);
-    g_signal_connect(state->inputMethod, "preedit-changed", G_CALLBACK(onPreeditChanged), view);
+    g_signal_connect(state->m_pInputMethod, "commit", G_CALLBACK(onCommit), view);
+    g_signal_connect(state->m_pInputMethod, "preedit-changed", G_CALLBACK(onPreeditChanged), view);
     return view;
 }
 
@@ -514,10 +584,24 @@ WindowImplBase* View::getImpl(GtkWidget* view)
     return implOf(view);
 }
 
+void View::dropPendingMouseDelta(GtkWidget* view)
+{
+    ViewInput* input = inputOf(view);
+    if (input == nullptr)
+        return;
+    GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gtk_widget_get_display(view)));
+    int x = 0;
+    int y = 0;
+    gdk_device_get_position(pointer, nullptr, &x, &y);
+    input->haveLastRoot = true;
+    input->lastRootX = x;
+    input->lastRootY = y;
+}
+
 void View::resetInputMethod(GtkWidget* view)
 {
-    if (ViewState* state = stateOf(view))
-        gtk_im_context_reset(state->inputMethod);
+    if (TextInputState* state = textStateOf(view))
+        gtk_im_context_reset(state->m_pInputMethod);
 }
 
 } // namespace ZQ::APX::COCOA

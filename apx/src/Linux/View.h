@@ -7,6 +7,8 @@
 
 #include <gtk/gtk.h>
 
+#include <set>
+
 namespace ZQ::APX::COCOA {
 
 class WindowImplBase;
@@ -24,6 +26,12 @@ public:
     static WindowImplBase* getImpl(GtkWidget* view);
     // Drops the input method's composing text.
     static void resetInputMethod(GtkWidget* view);
+    // Relative mouse mode starts: pointer motion from before is not reported as a delta.
+    static void dropPendingMouseDelta(GtkWidget* view);
+
+    // The accelerator commands being dispatched from a key, so that one is not dispatched again
+    // from within itself.
+    static std::set<int> s_setLastCommands;
 
     // What starting a drag needs: the last pointer event any view saw (a copy of its own, freed
     // when replaced or when its view goes), where it was, and the actions the drag allows.

@@ -356,6 +356,13 @@ void WindowImplBase::setKeyFocus()
         gtk_widget_grab_focus(m_view);
 }
 
+void WindowImplBase::startRelativeMouseMove()
+{
+    m_bRelativeMouseMode = true;
+    if (m_view != nullptr)
+        View::dropPendingMouseDelta(m_view);
+}
+
 void WindowImplBase::textInputResetMarkedRange()
 {
     if (m_view != nullptr)

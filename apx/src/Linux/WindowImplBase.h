@@ -49,7 +49,7 @@ public:
     void fromScreen(ZQ::FND::Point& point) const override;
     void setKeyFocus() override;
     bool releaseKeyFocus() override { return true; }
-    void startRelativeMouseMove() override { m_bRelativeMouseMode = true; }
+    void startRelativeMouseMove() override;
     void stopRelativeMouseMove() override { m_bRelativeMouseMode = false; }
     void textInputResetMarkedRange() override;
     void setModified(bool) override {}

@@ -1,6 +1,7 @@
-// The main menu on GTK: every window gets its own widgets built from the one menu model. Items
-// validate (1201) each time their menu shows and again before their key shortcut fires, so a
-// disabled command never runs from either.
+// The main menu on GTK: every window gets its own widgets built from the one menu model, and
+// items inserted or checked later are put into every window's widgets at once. Items validate
+// (1201) each time their menu shows and again before their key shortcut fires, so a disabled
+// command never runs from either.
 
 #include "Linux/WindowMenuBar.h"
 
@@ -10,6 +11,7 @@
 #include "zq/apx/Keys.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace ZQ::APX::COCOA {
@@ -106,10 +108,28 @@ gboolean onShortcut(GtkAccelGroup*, GObject*, guint, GdkModifierType, gpointer d
     return TRUE;
 }
 
+void onItemActivated(GtkMenuItem* widget, gpointer);
+
+// Sets the widget's mark without it counting as a choice (GTK activates a check item whose mark
+// is set).
+void showCheck(GtkWidget* widget, bool checked)
+{
+    GtkCheckMenuItem* check = GTK_CHECK_MENU_ITEM(widget);
+    if (bool(gtk_check_menu_item_get_active(check)) == checked)
+        return;
+    g_signal_handlers_block_by_func(widget, gpointer(&onItemActivated), nullptr);
+    gtk_check_menu_item_set_active(check, checked);
+    g_signal_handlers_unblock_by_func(widget, gpointer(&onItemActivated), nullptr);
+}
+
 void onItemActivated(GtkMenuItem* widget, gpointer)
 {
-    if (MenuItem* item = modelOf<MenuItem>(GTK_WIDGET(widget), kItemKey))
-        item->onItemClicked();
+    MenuItem* item = modelOf<MenuItem>(GTK_WIDGET(widget), kItemKey);
+    if (!item)
+        return;
+    // GTK has flipped the mark; it is the command's to change.
+    showCheck(GTK_WIDGET(widget), item->isChecked());
+    item->onItemClicked();
 }
 
 void validateChildren(GtkWidget* gtkMenu)
@@ -143,32 +163,79 @@ void addShortcut(GtkWidget* widget, const std::shared_ptr<MenuItem>& item, GtkAc
     gtk_accel_group_connect(accelerators, keyval, modifiers, GtkAccelFlags(0), closure);
 }
 
+// Every command may carry a check mark, so every command is a GTK check item; like the platform
+// menus this mirrors, it shows no empty box while unchecked.
+const char* const kCommandClass = "zq-menu-command";
+
+void hideUncheckedBoxes()
+{
+    static bool s_bDone = false;
+    if (s_bDone)
+        return;
+    s_bDone = true;
+    const std::string css = std::string(".") + kCommandClass +
+                            " check:not(:checked) { border-color: transparent; background-image: none;"
+                            " background-color: transparent; }";
+    GtkCssProvider* provider = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(provider, css.c_str(), -1, nullptr);
+    gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(provider),
+                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(provider);
+}
+
+void fillShell(GtkMenuShell* shell, const Menu& menu, GtkAccelGroup* accelerators);
+
+GtkWidget* makeItemWidget(const std::shared_ptr<MenuItem>& item, GtkAccelGroup* accelerators)
+{
+    GtkWidget* widget;
+    if (item->isSeparator()) {
+        widget = gtk_separator_menu_item_new();
+    } else if (const std::shared_ptr<Menu>& submenu = item->getSubmenu()) {
+        widget = gtk_menu_item_new_with_label(item->getTitle().c_str());
+        GtkWidget* gtkSubmenu = gtk_menu_new();
+        attachModel(gtkSubmenu, kMenuKey, submenu);
+        fillShell(GTK_MENU_SHELL(gtkSubmenu), *submenu, accelerators);
+        g_signal_connect(gtkSubmenu, "show", G_CALLBACK(onMenuShown), nullptr);
+        gtk_menu_item_set_submenu(GTK_MENU_ITEM(widget), gtkSubmenu);
+    } else {
+        hideUncheckedBoxes();
+        widget = gtk_check_menu_item_new_with_label(item->getTitle().c_str());
+        gtk_style_context_add_class(gtk_widget_get_style_context(widget), kCommandClass);
+        gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(widget), item->isChecked());
+        g_signal_connect(widget, "activate", G_CALLBACK(onItemActivated), nullptr);
+        gtk_widget_set_sensitive(widget, item->isEnabled());
+        addShortcut(widget, item, accelerators);
+    }
+    attachModel(widget, kItemKey, item);
+    return widget;
+}
+
 void fillShell(GtkMenuShell* shell, const Menu& menu, GtkAccelGroup* accelerators)
 {
-    for (const std::shared_ptr<MenuItem>& item : menu.getItems()) {
-        GtkWidget* widget;
-        if (item->isSeparator()) {
-            widget = gtk_separator_menu_item_new();
-        } else if (item->isChecked()) {
-            widget = gtk_check_menu_item_new_with_label(item->getTitle().c_str());
-            gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(widget), TRUE);
-        } else {
-            widget = gtk_menu_item_new_with_label(item->getTitle().c_str());
-        }
-        attachModel(widget, kItemKey, item);
-        if (const std::shared_ptr<Menu>& submenu = item->getSubmenu()) {
-            GtkWidget* gtkSubmenu = gtk_menu_new();
-            attachModel(gtkSubmenu, kMenuKey, submenu);
-            fillShell(GTK_MENU_SHELL(gtkSubmenu), *submenu, accelerators);
-            g_signal_connect(gtkSubmenu, "show", G_CALLBACK(onMenuShown), nullptr);
-            gtk_menu_item_set_submenu(GTK_MENU_ITEM(widget), gtkSubmenu);
-        } else if (!item->isSeparator()) {
-            g_signal_connect(widget, "activate", G_CALLBACK(onItemActivated), nullptr);
-            gtk_widget_set_sensitive(widget, item->isEnabled());
-            addShortcut(widget, item, accelerators);
-        }
-        gtk_menu_shell_append(shell, widget);
+    for (const std::shared_ptr<MenuItem>& item : menu.getItems())
+        gtk_menu_shell_append(shell, makeItemWidget(item, accelerators));
+}
+
+// Visits the shell, its items and, through their submenus, everything below.
+template <typename Visit> void walkShell(GtkWidget* shell, const Visit& visit)
+{
+    visit(shell);
+    GList* children = gtk_container_get_children(GTK_CONTAINER(shell));
+    for (GList* child = children; child; child = child->next) {
+        GtkWidget* widget = GTK_WIDGET(child->data);
+        visit(widget);
+        if (GtkWidget* submenu = gtk_menu_item_get_submenu(GTK_MENU_ITEM(widget)))
+            walkShell(submenu, visit);
     }
+    g_list_free(children);
+}
+
+// Every widget of every window's bar, with the bar's entry.
+template <typename Visit> void walkEveryBar(const Visit& visit)
+{
+    for (tWindowBar& entry : windowBars())
+        if (entry.bar)
+            walkShell(entry.bar, [&](GtkWidget* widget) { visit(entry, widget); });
 }
 
 void build(tWindowBar& entry)
@@ -186,6 +253,7 @@ void build(tWindowBar& entry)
     if (!menu)
         return;
     entry.bar = gtk_menu_bar_new();
+    attachModel(entry.bar, kMenuKey, menu);
     fillShell(GTK_MENU_SHELL(entry.bar), *menu, entry.accelerators);
     gtk_box_pack_start(entry.box, entry.bar, FALSE, FALSE, 0);
     gtk_box_reorder_child(entry.box, entry.bar, 0);
@@ -221,6 +289,21 @@ void detachMenuBar(GtkWindow* window)
     bars.erase(found);
 }
 
+bool performKeyEquivalent(GtkWindow* window, const GdkEventKey& event)
+{
+    const auto found = std::find_if(windowBars().begin(), windowBars().end(),
+                                    [window](const tWindowBar& e) { return e.window == window; });
+    if (found == windowBars().end())
+        return false;
+    // Matched as the shortcuts were made: the lower-case key value, Shift as a modifier.
+    const guint keyval = gdk_keyval_to_lower(event.keyval);
+    const GdkModifierType modifiers = GdkModifierType(event.state & gtk_accelerator_get_default_mod_mask());
+    gchar* name = gtk_accelerator_name(keyval, modifiers);
+    const GQuark path = g_quark_from_string(name);
+    g_free(name);
+    return gtk_accel_group_activate(found->accelerators, path, G_OBJECT(window), keyval, modifiers);
+}
+
 void setMainMenu(std::shared_ptr<Menu> menu)
 {
     mainMenuSlot() = std::move(menu);
@@ -231,6 +314,26 @@ void setMainMenu(std::shared_ptr<Menu> menu)
 const std::shared_ptr<Menu>& getMainMenu()
 {
     return mainMenuSlot();
+}
+
+void showInsertedItem(const Menu& menu, size_t index)
+{
+    const std::shared_ptr<MenuItem>& item = menu.getItems()[index];
+    walkEveryBar([&](const tWindowBar& entry, GtkWidget* widget) {
+        if (GTK_IS_MENU_SHELL(widget) && modelOf<Menu>(widget, kMenuKey) == &menu) {
+            GtkWidget* itemWidget = makeItemWidget(item, entry.accelerators);
+            gtk_menu_shell_insert(GTK_MENU_SHELL(widget), itemWidget, gint(index));
+            gtk_widget_show_all(itemWidget);
+        }
+    });
+}
+
+void showCheckMark(const MenuItem& item)
+{
+    walkEveryBar([&](const tWindowBar&, GtkWidget* widget) {
+        if (GTK_IS_CHECK_MENU_ITEM(widget) && modelOf<MenuItem>(widget, kItemKey) == &item)
+            showCheck(widget, item.isChecked());
+    });
 }
 
 void hideApplication()

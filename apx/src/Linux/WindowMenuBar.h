@@ -10,4 +10,6 @@ namespace ZQ::APX::COCOA {
 void attachMenuBar(GtkWindow* window, GtkBox* contentBox);
 // Forgets a window that is being destroyed.
 void detachMenuBar(GtkWindow* window);
+// Offers a key press to the shortcuts of the window's menu bar; true when one took it.
+bool performKeyEquivalent(GtkWindow* window, const GdkEventKey& event);
 }

@@ -1,6 +1,7 @@
 #include "Menu/CocoaMenu.h"
 
 #include "Menu/CocoaMenuItem.h"
+#include "Menu/PlatformMenuBar.h"
 #include "zq/apx/EventCodes.h"
 #include "zq/apx/EventRecords.h"
 #include "zq/apx/EventTarget.h"
@@ -19,10 +20,12 @@ std::shared_ptr<Menu> Menu::create(EventTarget* target)
 
 void Menu::insertItem(size_t index, std::shared_ptr<MenuItem> item)
 {
-    item->m_pMenu = this;
+    item->m_pMenu = weak_from_this();
     if (item->m_submenu)
-        item->m_submenu->m_pSupermenu = this;
-    m_items.insert(m_items.begin() + std::min(index, m_items.size()), std::move(item));
+        adoptUnlessOwned(*item->m_submenu);
+    const size_t at = std::min(index, m_items.size());
+    m_items.insert(m_items.begin() + at, std::move(item));
+    showInsertedItem(*this, at);
 }
 
 MenuItem* Menu::itemWithTag(int tag) const
@@ -33,11 +36,19 @@ MenuItem* Menu::itemWithTag(int tag) const
     return nullptr;
 }
 
+void Menu::claimSubmenus()
+{
+    for (const std::shared_ptr<MenuItem>& item : m_items)
+        if (item->m_submenu)
+            item->m_submenu->m_pSupermenu = weak_from_this();
+}
+
 bool Menu::processAPXEvent(unsigned code, EventData* data)
 {
     if (m_pTarget)
         return m_pTarget->sendEvent(code, data);
-    return m_pSupermenu && m_pSupermenu->processAPXEvent(code, data);
+    const std::shared_ptr<Menu> supermenu = getSupermenu();
+    return supermenu && supermenu->processAPXEvent(code, data);
 }
 
 void Menu::menuWillOpen()

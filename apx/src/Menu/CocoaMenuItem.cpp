@@ -1,6 +1,7 @@
 #include "Menu/CocoaMenuItem.h"
 
 #include "Menu/CocoaMenu.h"
+#include "Menu/PlatformMenuBar.h"
 #include "zq/apx/EventCodes.h"
 #include "zq/apx/EventRecords.h"
 #include "zq/apx/HMenu.h"
@@ -29,11 +30,19 @@ std::shared_ptr<MenuItem> MenuItem::command(const std::string& title, int tag, u
     return item;
 }
 
+void MenuItem::setChecked(bool checked)
+{
+    if (m_bChecked == checked)
+        return;
+    m_bChecked = checked;
+    showCheckMark(*this);
+}
+
 void MenuItem::setSubmenu(std::shared_ptr<Menu> submenu)
 {
     m_submenu = std::move(submenu);
-    if (m_submenu && m_pMenu)
-        m_submenu->m_pSupermenu = m_pMenu;
+    if (const std::shared_ptr<Menu> menu = getMenu(); m_submenu && menu)
+        menu->adoptUnlessOwned(*m_submenu);
 }
 
 void MenuItem::onItemClicked()
@@ -42,23 +51,25 @@ void MenuItem::onItemClicked()
         m_action();
         return;
     }
-    if (m_tag == 0 || !m_pMenu)
+    const std::shared_ptr<Menu> menu = getMenu();
+    if (m_tag == 0 || !menu)
         return;
     CommandEventData data;
     data.command = m_tag;
-    m_pMenu->processAPXEvent(eEventCommand, &data);
+    menu->processAPXEvent(eEventCommand, &data);
 }
 
 bool MenuItem::validateMenuItem()
 {
-    if (m_tag == 0 || !m_pMenu)
+    const std::shared_ptr<Menu> menu = getMenu();
+    if (m_tag == 0 || !menu)
         return true;
-    HMenu wrapper(m_pMenu->shared_from_this());
+    HMenu wrapper(menu);
     CommandValidationEventData data;
     data.command = m_tag;
     data.menu = &wrapper;
     // A handler says no by disabling the item in the menu it is given.
-    m_bEnabled = !m_pMenu->processAPXEvent(eEventValidateCommand, &data) || wrapper.getItemEnabledId(m_tag);
+    m_bEnabled = !menu->processAPXEvent(eEventValidateCommand, &data) || wrapper.getItemEnabledId(m_tag);
     return m_bEnabled;
 }
 

@@ -27,13 +27,14 @@ public:
     bool isEnabled() const { return m_bEnabled; }
     void setEnabled(bool enabled) { m_bEnabled = enabled; }
     bool isChecked() const { return m_bChecked; }
-    void setChecked(bool checked) { m_bChecked = checked; }
+    // Shown at once wherever the item is shown.
+    void setChecked(bool checked);
     const DETAIL::tKeyEquivalent& getKeyEquivalent() const { return m_key; }
     const std::shared_ptr<Menu>& getSubmenu() const { return m_submenu; }
     void setSubmenu(std::shared_ptr<Menu> submenu);
     // An action of the platform's own instead of a command.
     void setAction(std::function<void()> action) { m_action = std::move(action); }
-    Menu* getMenu() const { return m_pMenu; }
+    std::shared_ptr<Menu> getMenu() const { return m_pMenu.lock(); }
 
     // The chosen item: its action, or 1200 with its tag to its menu.
     void onItemClicked();
@@ -52,7 +53,7 @@ private:
     DETAIL::tKeyEquivalent m_key;
     std::shared_ptr<Menu> m_submenu;
     std::function<void()> m_action;
-    Menu* m_pMenu = nullptr;
+    std::weak_ptr<Menu> m_pMenu;
 };
 
 } // namespace ZQ::APX::COCOA

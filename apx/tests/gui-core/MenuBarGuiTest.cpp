@@ -11,6 +11,7 @@
 #include "Menu/CocoaMenuItem.h"
 #include "MenuRecordingApp.h"
 #include "TestModule.h"
+#include "zq/testing/XTestDriver.h"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -20,6 +21,7 @@
 #include <X11/keysym.h>
 #include <gdk/gdkx.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -86,6 +88,21 @@ std::vector<GtkWidget*> children(GtkWidget* container)
     return result;
 }
 
+bool isChecked(GtkWidget* item)
+{
+    return GTK_IS_CHECK_MENU_ITEM(item) && gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(item));
+}
+
+void clickOn(GtkWidget* widget)
+{
+    int x = 0;
+    int y = 0;
+    gdk_window_get_origin(gtk_widget_get_window(widget), &x, &y);
+    GtkAllocation area;
+    gtk_widget_get_allocation(widget, &area);
+    clickAt(x + area.x + area.width / 2, y + area.y + area.height / 2);
+}
+
 std::vector<std::string> labels(GtkWidget* shell)
 {
     std::vector<std::string> result;
@@ -119,6 +136,14 @@ struct TestWindow {
         XSetInputFocus(xDisplay(), GDK_WINDOW_XID(gtk_widget_get_window(GTK_WIDGET(window))), RevertToParent,
                        CurrentTime);
         ASSERT_TRUE(pumpUntil([this] { return gtk_window_has_toplevel_focus(window); }));
+    }
+    // Clicks the bar's title at index; its menu once it shows, else null.
+    GtkWidget* openMenu(size_t index) const
+    {
+        GtkWidget* title = children(bar())[index];
+        GtkWidget* menu = gtk_menu_item_get_submenu(GTK_MENU_ITEM(title));
+        clickOn(title);
+        return pumpUntil([menu] { return gtk_widget_get_mapped(menu); }) ? menu : nullptr;
     }
     // The menu bar, which must be the box's first child.
     GtkWidget* bar() const
@@ -183,26 +208,85 @@ TEST_F(MenuBarGuiTest, OpeningHelpValidatesItsItemsAndChoosingOneRunsIt)
     m_app->refused = kKnowledgeBase;
     TestWindow window;
     window.showFocused();
-    GtkWidget* helpTitle = children(window.bar())[1];
-    GtkWidget* help = gtk_menu_item_get_submenu(GTK_MENU_ITEM(helpTitle));
-    int x = 0;
-    int y = 0;
-    gdk_window_get_origin(gtk_widget_get_window(helpTitle), &x, &y);
-    GtkAllocation area;
-    gtk_widget_get_allocation(helpTitle, &area);
-    clickAt(x + area.x + area.width / 2, y + area.y + area.height / 2);
-    ASSERT_TRUE(pumpUntil([help] { return gtk_widget_get_mapped(help); }));
+    GtkWidget* help = window.openMenu(1);
+    ASSERT_TRUE(help);
     EXPECT_EQ(std::vector<const COCOA::Menu*>{m_bar.getPlatformMenu()->getItems()[1]->getSubmenu().get()}, m_app->opened);
     const std::vector<GtkWidget*> items = children(help);
     EXPECT_FALSE(gtk_widget_get_sensitive(items[0]));
     EXPECT_TRUE(gtk_widget_get_sensitive(items[1]));
 
-    gdk_window_get_origin(gtk_widget_get_window(items[1]), &x, &y);
-    gtk_widget_get_allocation(items[1], &area);
-    clickAt(x + area.x + area.width / 2, y + area.y + area.height / 2);
+    clickOn(items[1]);
     ASSERT_TRUE(pumpUntil([this] { return !m_app->commands.empty(); }));
     pumpFor(std::chrono::milliseconds(100));
     EXPECT_EQ(std::vector<int>{kWeb}, m_app->commands);
+    // Choosing a command leaves its check mark to the command.
+    EXPECT_TRUE(GTK_IS_CHECK_MENU_ITEM(items[1]));
+    EXPECT_FALSE(isChecked(items[1]));
+}
+
+TEST_F(MenuBarGuiTest, ItemsInsertedOrCheckedAfterInstallingShowAtOnceInEveryWindow)
+{
+    constexpr int kShowLog = 40010;
+    constexpr int kVerbose = 40011;
+    m_app->setMenu(m_bar);
+    TestWindow first;
+    TestWindow second;
+    HMenu help(m_bar.getPlatformMenu()->getItems()[1]->getSubmenu());
+    help.insertCommandAt(-1, "Show Log", kShowLog, 0, 0);
+    HPopupMenu tools;
+    tools.create();
+    tools.insertCommandAt(-1, "Verbose", kVerbose, HMenu::eItemChecked, 0);
+    m_bar.insertSubMenuAt(1, "&Tools", tools);
+    COCOA::MenuItem& showLog = *help.getPlatformMenu()->itemWithTag(kShowLog);
+    showLog.setChecked(true);
+    for (TestWindow* window : {&first, &second}) {
+        const std::vector<GtkWidget*> menus = children(window->bar());
+        ASSERT_EQ(3u, menus.size());
+        EXPECT_EQ("Tools", labels(window->bar())[1]);
+        GtkWidget* toolsMenu = gtk_menu_item_get_submenu(GTK_MENU_ITEM(menus[1]));
+        ASSERT_NE(nullptr, toolsMenu);
+        EXPECT_TRUE(isChecked(children(toolsMenu)[0]));
+        GtkWidget* helpMenu = gtk_menu_item_get_submenu(GTK_MENU_ITEM(menus[2]));
+        EXPECT_EQ((std::vector<std::string>{"Visit the Knowledge Base", "Visit us on the web", "Show Log"}),
+                  labels(helpMenu));
+        EXPECT_TRUE(isChecked(children(helpMenu)[2]));
+        EXPECT_FALSE(isChecked(children(helpMenu)[0]));
+    }
+    showLog.setChecked(false);
+    for (TestWindow* window : {&first, &second})
+        EXPECT_FALSE(isChecked(children(gtk_menu_item_get_submenu(GTK_MENU_ITEM(children(window->bar())[2])))[2]));
+    EXPECT_TRUE(m_app->commands.empty()) << "showing a mark is not choosing the item";
+}
+
+TEST_F(MenuBarGuiTest, OnlyACheckedCommandShowsAMark)
+{
+    m_app->setMenu(m_bar);
+    m_bar.getPlatformMenu()->getItems()[1]->getSubmenu()->itemWithTag(kWeb)->setChecked(true);
+    TestWindow window;
+    window.showFocused();
+    GtkWidget* help = window.openMenu(1);
+    ASSERT_TRUE(help);
+    pumpFor(std::chrono::milliseconds(200));
+    // Left of each label, where a mark goes: one colour for the unchecked item, more for the checked.
+    ZQ::Testing::XTestDriver x;
+    ASSERT_TRUE(x.isOpen());
+    const auto colours = [&x](GtkWidget* item) {
+        int left = 0;
+        int top = 0;
+        gdk_window_get_origin(gtk_widget_get_window(item), &left, &top);
+        GtkAllocation row;
+        GtkAllocation label;
+        gtk_widget_get_allocation(item, &row);
+        gtk_widget_get_allocation(gtk_bin_get_child(GTK_BIN(item)), &label);
+        std::vector<uint32_t> pixels = x.readPixels(left + row.x + 2, top + row.y + 2, label.x - row.x - 4, row.height - 4);
+        std::sort(pixels.begin(), pixels.end());
+        return size_t(std::unique(pixels.begin(), pixels.end()) - pixels.begin());
+    };
+    const std::vector<GtkWidget*> items = children(help);
+    EXPECT_EQ(1u, colours(items[0]));
+    EXPECT_LT(1u, colours(items[1]));
+    pressKeys({XK_Escape});
+    EXPECT_TRUE(pumpUntil([help] { return !gtk_widget_get_mapped(help); }));
 }
 
 TEST_F(MenuBarGuiTest, ShortcutRunsItsCommandOnceUnlessValidationRefuses)

@@ -33,6 +33,8 @@ struct tSeen {
     bool first = false;
     std::string text;
     eMouseButtonState state = eMouseButtonPressed;
+    Point delta; // of a relative move
+    int command = 0;
 };
 
 // The updater's window as the application makes it, recording what reaches it.
@@ -55,6 +57,11 @@ public:
         }
         if (code == eEventTextInserted && data)
             seen.text = static_cast<TextInsertedEventData*>(data)->text;
+        if (code == eEventMouseRelativeMove && data)
+            seen.delta = {int(static_cast<MouseRelativeMoveEventData*>(data)->dx),
+                          int(static_cast<MouseRelativeMoveEventData*>(data)->dy)};
+        if (code == eEventCommand && data)
+            seen.command = static_cast<CommandEventData*>(data)->command;
         if (mainWindowPolicy) {
             events.push_back(seen);
             return StandaloneWindow::onEvent(code, data);
@@ -98,6 +105,18 @@ public:
     }
     bool allowQuit = false;
     int quitQueries = 0;
+};
+
+// Records the commands that reach it.
+class CommandApp : public Application {
+public:
+    bool onEvent(unsigned code, EventData* data) override
+    {
+        if (code == eEventCommand && data)
+            commands.push_back(static_cast<CommandEventData*>(data)->command);
+        return code == eEventCommand || Application::onEvent(code, data);
+    }
+    std::vector<int> commands;
 };
 
 class GuiModule : public AppModule {
@@ -362,4 +381,59 @@ TEST_F(WindowGuiTest, UnderAWindowManagerTheFrameSurroundsTheContentAtTheRequest
     EXPECT_EQ(WindowBase::fixupWindowState(tooWide).m_size.y, 0);
     EXPECT_EQ(WindowBase::fixupWindowState(tooWide).m_position.x, 200);
     m_window.destroy();
+}
+
+TEST_F(WindowGuiTest, RelativeModeReportsOnlyTheMotionAfterItStarts)
+{
+    open();
+    const Point origin = contentOrigin();
+    m_x.movePointer(origin.x + 100, origin.y + 100);
+    ASSERT_TRUE(XTestDriver::spinUntil([&] { return m_window.saw(eEventMouseMove); }));
+    XTestDriver::spinUntil([] { return false; }, 50);
+    // The pointer moves on before relative mode starts; the view has not seen that motion yet.
+    m_x.movePointerUnseen(origin.x + 150, origin.y + 130);
+    m_window.startRelativeMouseMove();
+    m_x.movePointer(origin.x + 160, origin.y + 150);
+    ASSERT_TRUE(XTestDriver::spinUntil([&] {
+        return std::any_of(m_window.events.begin(), m_window.events.end(), [&](const tSeen& s) {
+            return s.code == eEventMouseMove && s.position.x == 160;
+        });
+    }));
+    m_window.stopRelativeMouseMove();
+    Point total;
+    for (const tSeen& seen : m_window.events) {
+        if (seen.code == eEventMouseRelativeMove) {
+            total.x += seen.delta.x;
+            total.y += seen.delta.y;
+        }
+    }
+    EXPECT_EQ(total.x, 10);
+    EXPECT_EQ(total.y, 20);
+}
+
+TEST_F(WindowGuiTest, AHostOfTargetKindOneGetsTheAcceleratorCommandOfAKey)
+{
+    constexpr int kJump = 777;
+    GuiModule module;
+    auto* app = new CommandApp;
+    ASSERT_TRUE(module.attachApplication(app));
+    app->getAcceleratorManager().add(eModifierCommand | 'J', kJump);
+    open();
+    const Point origin = contentOrigin();
+    m_x.click(origin.x + 5, origin.y + 5);
+    m_x.typeChord({"Control_L"}, "j");
+    ASSERT_TRUE(XTestDriver::spinUntil([&] { return m_window.saw(eEventKeyUp); }));
+    EXPECT_TRUE(app->commands.empty()) << "target kind 0 leaves accelerators alone";
+
+    AppTarget::instance() = 1;
+    m_window.events.clear();
+    m_x.typeChord({"Control_L"}, "j");
+    const bool arrived = XTestDriver::spinUntil([&] { return !app->commands.empty(); });
+    AppTarget::instance() = 0;
+    ASSERT_TRUE(arrived);
+    XTestDriver::spinUntil([] { return false; }, 50);
+    EXPECT_EQ(app->commands, std::vector<int>{kJump});
+    EXPECT_TRUE(m_window.saw(eEventCommand)) << "the window is asked first";
+    m_window.destroy();
+    module.destroyApplication();
 }

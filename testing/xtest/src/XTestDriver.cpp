@@ -50,6 +50,14 @@ void XTestDriver::movePointer(int x, int y)
     flush();
 }
 
+void XTestDriver::movePointerUnseen(int x, int y)
+{
+    if (m_display == nullptr)
+        return;
+    XTestFakeMotionEvent(m_display, -1, x, y, CurrentTime);
+    XSync(m_display, False);
+}
+
 void XTestDriver::pressButton(unsigned button)
 {
     XTestFakeButtonEvent(m_display, button, True, CurrentTime);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 
 namespace ZQ::APX {
@@ -74,6 +75,9 @@ public:
     static uint32_t s_VKeyToAPX[256];
     static uint32_t s_VKeyToAPXScan[256];
     static bool s_bInit;
+    // Framework key code -> platform key code, for a host that maps keys back; the framework
+    // fills none and empties it when it stops.
+    static std::map<uint32_t, unsigned> s_APXToVKey;
 };
 
 // The platform half: the current layout, or an empty function when there is none to read.

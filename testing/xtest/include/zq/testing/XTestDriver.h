@@ -25,6 +25,8 @@ public:
 
     // Root-window pixels.
     void movePointer(int x, int y);
+    // The same, with no main-loop run after it: the program gets the motion at its next one.
+    void movePointerUnseen(int x, int y);
     // X buttons: 1 left, 2 middle, 3 right.
     void pressButton(unsigned button);
     void releaseButton(unsigned button);
