@@ -313,6 +313,66 @@ TEST_F(WindowGuiTest, StandardCursorsAndAPointerWarpWithoutAMoveEvent)
     EXPECT_TRUE(XTestDriver::spinUntil([&] { return m_window.saw(eEventMouseMove); }));
 }
 
+// GTK's complaints while a test runs (g_log of the "Gtk" domain, warnings and criticals).
+class GtkComplaints {
+public:
+    GtkComplaints()
+        : m_handler(g_log_set_handler("Gtk", GLogLevelFlags(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING),
+                                      &GtkComplaints::note, this))
+    {
+    }
+    ~GtkComplaints() { g_log_remove_handler("Gtk", m_handler); }
+    const std::vector<std::string>& seen() const { return m_seen; }
+
+private:
+    static void note(const gchar*, GLogLevelFlags, const gchar* message, gpointer self)
+    {
+        static_cast<GtkComplaints*>(self)->m_seen.emplace_back(message);
+    }
+    guint m_handler;
+    std::vector<std::string> m_seen;
+};
+
+// A saved size that no screen can hold, or one without a width, keeps the current size; a saved
+// position off to the left keeps the current place.
+TEST_F(WindowGuiTest, RestoringAStateWithoutAUsableSizeKeepsTheCurrentSize)
+{
+    const struct {
+        uint32_t style;
+        WindowState::tPoint size;
+    } cases[] = {
+        {Window::CreateData::eFixedSize, {100000, 335}},
+        {Window::CreateData::eFixedSize, {0, 200}},
+        {Window::CreateData::eResizable, {100000, 335}},
+        {Window::CreateData::eResizable, {0, 200}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "style " << c.style << ", saved size " << c.size.x << " x " << c.size.y);
+        GtkComplaints complaints;
+        Window::CreateData data = updaterRecord();
+        data.m_nStyle = c.style;
+        open(data);
+        Rect before;
+        m_window.getImpl()->getRect(before, true);
+        WindowState saved;
+        m_window.getImpl()->getState(saved);
+        saved.m_size = c.size;
+        saved.m_position = {-10000, 0};
+        m_window.getImpl()->restoreState(saved);
+        XTestDriver::spinUntil([] { return false; }, 200);
+        Rect after;
+        m_window.getImpl()->getRect(after, true);
+        EXPECT_EQ(after.right - after.left, 627);
+        EXPECT_EQ(after.bottom - after.top, 335);
+        EXPECT_EQ(after.left, before.left);
+        EXPECT_EQ(after.top, before.top);
+        EXPECT_TRUE(m_window.isVisible());
+        EXPECT_EQ(complaints.seen(), std::vector<std::string>());
+        m_window.destroy();
+        m_window.events.clear();
+    }
+}
+
 // Needs a window manager: openbox gives the frame and its extents.
 TEST_F(WindowGuiTest, UnderAWindowManagerTheFrameSurroundsTheContentAtTheRequestedPlace)
 {
