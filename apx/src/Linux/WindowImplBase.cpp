@@ -381,8 +381,24 @@ void WindowImplBase::onAllocated()
     if (size.x == m_lastAllocatedSize.x && size.y == m_lastAllocatedSize.y)
         return;
     m_lastAllocatedSize = size;
+    applySizeLimits();
     SizeChangedEventData record;
     sendEvent(eEventWindowSizeChanged, &record, false);
+}
+
+void WindowImplBase::applySizeLimits()
+{
+    if (m_window == nullptr || !gtk_window_get_resizable(m_window))
+        return;
+    SizeLimitsEventData answer;
+    const SizeLimitHints hints = sendEvent(eEventWindowSizeLimits, &answer, false)
+                                     ? sizeLimitHints(answer, m_box ? heightAboveView(m_box, m_view) : 0)
+                                     : SizeLimitHints();
+    if (hints == m_sizeLimits)
+        return;
+    m_sizeLimits = hints;
+    GdkGeometry geometry = hints.geometry;
+    gtk_window_set_geometry_hints(m_window, nullptr, hints.mask != 0 ? &geometry : nullptr, hints.mask);
 }
 
 } // namespace ZQ::APX::COCOA

@@ -17,6 +17,7 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 using namespace ZQ::APX;
@@ -64,6 +65,14 @@ public:
             static_cast<QueryEventData*>(data)->allow = allowClose;
             seen.text = allowClose ? "allow" : "refuse";
         }
+        if (code == eEventWindowSizeLimits && data && limits) {
+            auto* answer = static_cast<SizeLimitsEventData*>(data);
+            answer->flags = limits->flags;
+            answer->minimumSize = limits->minimumSize;
+            answer->maximumSize = limits->maximumSize;
+            events.push_back(seen);
+            return true;
+        }
         events.push_back(seen);
         return code == eEventWindowCloseQuery;
     }
@@ -83,6 +92,7 @@ public:
     std::vector<tSeen> events;
     bool allowClose = true;
     int closeQueries = 0;
+    std::optional<SizeLimitsEventData> limits; // the answer to the size-limits query
     bool mainWindowPolicy = false;
 };
 
@@ -159,6 +169,32 @@ protected:
                    gtk_widget_get_allocated_width(view) == m_window.getSize(true).x;
         }));
         XTestDriver::spinUntil([] { return false; }, 100);
+    }
+    // Opens the window under a running window manager and waits until its frame surrounds the
+    // content with the frame's top-left at the requested place.
+    void openFramed(const Window::CreateData& data, Rect& frame, Rect& content)
+    {
+        auto framed = [&] {
+            return XTestDriver::spinUntil(
+                [&] {
+                    m_window.getImpl()->getRect(frame, false);
+                    m_window.getImpl()->getRect(content, true);
+                    return frame.top < content.top && frame.left == data.m_rect.left &&
+                           frame.top == data.m_rect.top;
+                },
+                5000);
+        };
+        open(data);
+        // On a loaded machine openbox may still be settling when the first window maps; a second
+        // window is certain to meet it ready.
+        if (framed())
+            return;
+        m_window.destroy();
+        m_window.events.clear();
+        open(data);
+        ASSERT_TRUE(framed()) << frame.left << "," << frame.top << "," << frame.right << "," << frame.bottom
+                              << " content " << content.left << "," << content.top << "," << content.right
+                              << "," << content.bottom;
     }
     Point contentOrigin() const
     {
@@ -384,26 +420,9 @@ TEST_F(WindowGuiTest, UnderAWindowManagerTheFrameSurroundsTheContentAtTheRequest
     data.m_rect = {200, 150, 200 + 627, 150 + 335};
     Rect frame;
     Rect content;
-    auto framed = [&] {
-        return XTestDriver::spinUntil(
-            [&] {
-                m_window.getImpl()->getRect(frame, false);
-                m_window.getImpl()->getRect(content, true);
-                return frame.top < content.top && frame.left == 200 && frame.top == 150;
-            },
-            5000);
-    };
-    open(data);
-    // On a loaded machine openbox may still be settling when the first window maps; a second
-    // window is certain to meet it ready.
-    if (!framed()) {
-        m_window.destroy();
-        m_window.events.clear();
-        open(data);
-        ASSERT_TRUE(framed()) << frame.left << "," << frame.top << "," << frame.right << "," << frame.bottom
-                              << " content " << content.left << "," << content.top << "," << content.right
-                              << "," << content.bottom;
-    }
+    openFramed(data, frame, content);
+    if (HasFatalFailure())
+        return;
     EXPECT_EQ(frame.left, 200);
     EXPECT_EQ(frame.top, 150);
     EXPECT_EQ(content.right - content.left, 627);
@@ -422,4 +441,46 @@ TEST_F(WindowGuiTest, UnderAWindowManagerTheFrameSurroundsTheContentAtTheRequest
     EXPECT_EQ(WindowBase::fixupWindowState(tooWide).m_size.y, 0);
     EXPECT_EQ(WindowBase::fixupWindowState(tooWide).m_position.x, 200);
     m_window.destroy();
+}
+
+// Needs a window manager, which resizes the window as the user drags (Alt and the right button
+// in openbox): the window's size limits hold the content size between them.
+TEST_F(WindowGuiTest, UnderAWindowManagerAResizeStaysInsideTheWindowsSizeLimits)
+{
+    ZQ::Testing::WindowManagerSession openbox;
+    if (!openbox.isRunning())
+        GTEST_SKIP() << "openbox did not start";
+    SizeLimitsEventData limits;
+    limits.flags = SizeLimitsEventData::eMinimumGiven | SizeLimitsEventData::eMaximumGiven;
+    limits.minimumSize = {300, 200};
+    limits.maximumSize = {700, 500};
+    m_window.limits = limits;
+    Window::CreateData data = updaterRecord();
+    data.m_nFlags |= Window::CreateData::ePositionGiven;
+    data.m_nStyle = Window::CreateData::eResizable;
+    data.m_rect = {100, 80, 100 + 627, 80 + 335};
+    Rect frame;
+    Rect content;
+    openFramed(data, frame, content);
+    if (HasFatalFailure())
+        return;
+    EXPECT_TRUE(m_window.saw(eEventWindowSizeLimits));
+
+    auto dragCorner = [&](int dx, int dy) {
+        const Point start{content.right - 8, content.bottom - 8};
+        m_x.movePointer(start.x, start.y);
+        m_x.pressKey("Alt_L");
+        m_x.pressButton(3);
+        for (int step = 1; step <= 10; ++step) {
+            m_x.movePointer(start.x + dx * step / 10, start.y + dy * step / 10);
+            XTestDriver::spinUntil([] { return false; }, 20);
+        }
+        m_x.releaseButton(3);
+        m_x.releaseKey("Alt_L");
+        XTestDriver::spinUntil([] { return false; }, 300);
+        m_window.getImpl()->getRect(content, true);
+        return std::pair(content.right - content.left, content.bottom - content.top);
+    };
+    EXPECT_EQ(dragCorner(300, 300), std::pair(700, 500)) << "held to the maximum";
+    EXPECT_EQ(dragCorner(-600, -400), std::pair(300, 200)) << "held to the minimum";
 }
