@@ -327,10 +327,18 @@ TEST_F(WindowGuiTest, StandardCursorsAndAPointerWarpWithoutAMoveEvent)
 
     open();
     GdkWindow* viewWindow = gtk_widget_get_window(viewOf(m_window));
+    const Point inside = contentOrigin();
+    m_x.movePointer(inside.x + 50, inside.y + 50);
+    auto cursorShown = [&] {
+        const std::vector<uint32_t> image = m_x.readCursorImage();
+        return std::any_of(image.begin(), image.end(), [](uint32_t pixel) { return (pixel >> 24) != 0; });
+    };
     m_window.setCursor(CursorManager::s_hStdCursors[12]);
     EXPECT_EQ(gdk_window_get_cursor(viewWindow), CursorManager::s_hStdCursors[12]);
+    EXPECT_TRUE(XTestDriver::spinUntil([&] { return !cursorShown(); })) << "cursor 12 hides the pointer";
     m_window.resetCursor();
     EXPECT_EQ(gdk_window_get_cursor(viewWindow), nullptr) << "the arrow of the parent";
+    EXPECT_TRUE(XTestDriver::spinUntil(cursorShown));
 
     const Point origin = contentOrigin();
     m_x.movePointer(origin.x + 300, origin.y + 300);
