@@ -124,7 +124,8 @@ TEST(DeviceContextTest, PlatformImagesFollowThePicturesAlphaAndThePremultipliedF
         cairo_format_t format;
         uint32_t shown; // over 0x202020
     } cases[] = {
-        {"without alpha a clear pixel shows its colour", false, false, 0x00123456, CAIRO_FORMAT_RGB24, 0x123456},
+        {"without alpha a clear pixel shows its colour", false, false, 0x00123456, CAIRO_FORMAT_RGB24,
+         0x123456},
         {"and so it does said to be premultiplied", false, true, 0x00123456, CAIRO_FORMAT_RGB24, 0x123456},
         {"with alpha a clear pixel lets the background through", true, false, 0x00123456, CAIRO_FORMAT_ARGB32,
          0x202020},

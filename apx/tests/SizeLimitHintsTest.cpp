@@ -12,6 +12,7 @@ TEST(SizeLimitHintsTest, TheAnswerBecomesMinimumAndMaximumHintsOfTheTopLevelWind
 {
     constexpr uint32_t kMin = SizeLimitsEventData::eMinimumGiven;
     constexpr uint32_t kMax = SizeLimitsEventData::eMaximumGiven;
+    const GdkWindowHints kBoth = GdkWindowHints(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE);
     const struct Case {
         uint32_t flags;
         ZQ::FND::Point minimum, maximum;
@@ -22,15 +23,14 @@ TEST(SizeLimitHintsTest, TheAnswerBecomesMinimumAndMaximumHintsOfTheTopLevelWind
         {0, {300, 200}, {700, 500}, 0, GdkWindowHints(0), 0, 0, 0, 0},
         {kMin, {300, 200}, {700, 500}, 0, GDK_HINT_MIN_SIZE, 300, 200, 0, 0},
         {kMax, {300, 200}, {700, 500}, 24, GDK_HINT_MAX_SIZE, 0, 0, 700, 524},
-        {kMin | kMax, {300, 200}, {700, 500}, 24, GdkWindowHints(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE), 300, 224,
-         700, 524},
-        {kMin | kMax, {800, 100}, {700, 500}, 0, GdkWindowHints(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE), 700, 100,
-         700, 500},
-        {kMin | kMax, {0, -5}, {0, 0}, 0, GdkWindowHints(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE), 1, 1, 1, 1},
+        {kMin | kMax, {300, 200}, {700, 500}, 24, kBoth, 300, 224, 700, 524},
+        {kMin | kMax, {800, 100}, {700, 500}, 0, kBoth, 700, 100, 700, 500},
+        {kMin | kMax, {0, -5}, {0, 0}, 0, kBoth, 1, 1, 1, 1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "flags " << c.flags << ", minimum " << c.minimum.x << " x "
-                                        << c.minimum.y << ", maximum " << c.maximum.x << " x " << c.maximum.y);
+        SCOPED_TRACE(testing::Message()
+                     << "flags " << c.flags << ", minimum " << c.minimum.x << " x " << c.minimum.y
+                     << ", maximum " << c.maximum.x << " x " << c.maximum.y);
         SizeLimitsEventData answer;
         answer.flags = c.flags;
         answer.minimumSize = c.minimum;

@@ -7,8 +7,8 @@ namespace ZQ::APX::COCOA {
 bool SizeLimitHints::operator==(const SizeLimitHints& other) const
 {
     return mask == other.mask && geometry.min_width == other.geometry.min_width &&
-           geometry.min_height == other.geometry.min_height && geometry.max_width == other.geometry.max_width &&
-           geometry.max_height == other.geometry.max_height;
+           geometry.min_height == other.geometry.min_height &&
+           geometry.max_width == other.geometry.max_width && geometry.max_height == other.geometry.max_height;
 }
 
 SizeLimitHints sizeLimitHints(const SizeLimitsEventData& answer, int above)

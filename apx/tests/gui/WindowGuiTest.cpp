@@ -391,7 +391,8 @@ TEST_F(WindowGuiTest, RestoringAStateWithoutAUsableSizeKeepsTheCurrentSize)
         {Window::CreateData::eResizable, {0, 200}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "style " << c.style << ", saved size " << c.size.x << " x " << c.size.y);
+        SCOPED_TRACE(testing::Message()
+                     << "style " << c.style << ", saved size " << c.size.x << " x " << c.size.y);
         GtkComplaints complaints;
         Window::CreateData data = updaterRecord();
         data.m_nStyle = c.style;

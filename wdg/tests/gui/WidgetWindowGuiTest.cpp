@@ -189,17 +189,17 @@ TEST_F(WidgetWindowGuiTest, AWidgetsClipboardIsTheDesktopsClipboard)
 {
     Pane* pane = m_button->getPane();
     ASSERT_NE(pane, nullptr);
-    pane->copyToClipboard("Serial T3-0042 \u2713");
+    pane->copyToClipboard("Serial T3-0042 ✓");
     std::string seen;
     EXPECT_TRUE(APX::TEST::readFromOtherProcess("UTF8_STRING", seen));
-    EXPECT_EQ(seen, "Serial T3-0042 \u2713");
+    EXPECT_EQ(seen, "Serial T3-0042 ✓");
     WindowingPane detached;
     detached.copyToClipboard("lost");
     EXPECT_EQ(detached.getTextFromClipboard(), "");
-    EXPECT_EQ(pane->getTextFromClipboard(), "Serial T3-0042 \u2713");
+    EXPECT_EQ(pane->getTextFromClipboard(), "Serial T3-0042 ✓");
     {
-        APX::TEST::OtherOwner other("UTF8_STRING", "von drau\xC3\x9F" "en\r\n!");
-        EXPECT_EQ(pane->getTextFromClipboard(), "von drau\xC3\x9F" "en\r!");
+        APX::TEST::OtherOwner other("UTF8_STRING", "von draußen\r\n!");
+        EXPECT_EQ(pane->getTextFromClipboard(), "von draußen\r!");
     }
     EXPECT_EQ(pane->getTextFromClipboard(), "") << "the owner is gone and the clipboard holds no text";
 }
@@ -222,8 +222,8 @@ TEST_F(WidgetWindowGuiTest, AWidgetOpensTheFileDialogAndGetsThePathChosen)
         };
     };
 
-    APX::TEST::Driven driven =
-        APX::TEST::driveChooser(ask(*pane, false, "Pick a take", dir.string() + "/"), APX::TEST::pick(dir / "take.wav"));
+    APX::TEST::Driven driven = APX::TEST::driveChooser(ask(*pane, false, "Pick a take", dir.string() + "/"),
+                                                       APX::TEST::pick(dir / "take.wav"));
     EXPECT_EQ(driven.seen.title, "Pick a take");
     EXPECT_EQ(driven.seen.folder, dir.string());
     EXPECT_EQ(driven.seen.action, GTK_FILE_CHOOSER_ACTION_OPEN);
