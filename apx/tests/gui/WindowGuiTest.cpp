@@ -170,10 +170,14 @@ protected:
         }));
         XTestDriver::spinUntil([] { return false; }, 100);
     }
-    // Opens the window under a running window manager and waits until its frame surrounds the
-    // content with the frame's top-left at the requested place.
-    void openFramed(const Window::CreateData& data, Rect& frame, Rect& content)
+    // Opens the updater's kind of window with the style, its frame's top-left at the place, under
+    // a running window manager, and waits until the frame surrounds the content there.
+    void openFramed(uint32_t style, Point at, Rect& frame, Rect& content)
     {
+        Window::CreateData data = updaterRecord();
+        data.m_nFlags |= Window::CreateData::ePositionGiven;
+        data.m_nStyle = style;
+        data.m_rect = {at.x, at.y, at.x + 627, at.y + 335};
         auto framed = [&] {
             return XTestDriver::spinUntil(
                 [&] {
@@ -424,12 +428,9 @@ TEST_F(WindowGuiTest, UnderAWindowManagerTheFrameSurroundsTheContentAtTheRequest
     ZQ::Testing::WindowManagerSession openbox;
     if (!openbox.isRunning())
         GTEST_SKIP() << "openbox did not start";
-    Window::CreateData data = updaterRecord();
-    data.m_nFlags |= Window::CreateData::ePositionGiven;
-    data.m_rect = {200, 150, 200 + 627, 150 + 335};
     Rect frame;
     Rect content;
-    openFramed(data, frame, content);
+    openFramed(Window::CreateData::eFixedSize, {200, 150}, frame, content);
     if (HasFatalFailure())
         return;
     EXPECT_EQ(frame.left, 200);
@@ -464,13 +465,9 @@ TEST_F(WindowGuiTest, UnderAWindowManagerAResizeStaysInsideTheWindowsSizeLimits)
     limits.minimumSize = {300, 200};
     limits.maximumSize = {700, 500};
     m_window.limits = limits;
-    Window::CreateData data = updaterRecord();
-    data.m_nFlags |= Window::CreateData::ePositionGiven;
-    data.m_nStyle = Window::CreateData::eResizable;
-    data.m_rect = {100, 80, 100 + 627, 80 + 335};
     Rect frame;
     Rect content;
-    openFramed(data, frame, content);
+    openFramed(Window::CreateData::eResizable, {100, 80}, frame, content);
     if (HasFatalFailure())
         return;
     EXPECT_TRUE(m_window.saw(eEventWindowSizeLimits));
