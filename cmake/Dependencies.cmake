@@ -15,7 +15,7 @@ pkg_check_modules(LCMS2 REQUIRED IMPORTED_TARGET lcms2)
 pkg_check_modules(AGG REQUIRED IMPORTED_TARGET libagg)
 pkg_check_modules(PIXMAN IMPORTED_TARGET pixman-1)
 pkg_check_modules(UMOCKDEV IMPORTED_TARGET umockdev-1.0)
-pkg_check_modules(XTST IMPORTED_TARGET xtst x11)
+pkg_check_modules(XTST IMPORTED_TARGET xtst xfixes x11)
 find_package(GTest REQUIRED)
 find_package(benchmark QUIET)
 # The toolkit's default font, compiled into the program (fonts-dejavu-core).

@@ -12,7 +12,7 @@ packages=(
   fonts-dejavu-core gettext
   # tests
   libgtest-dev libgmock-dev libbenchmark-dev umockdev libumockdev-dev dfu-util
-  xvfb xauth libxtst-dev x11-utils openbox python3 python3-fonttools python3-pil
+  xvfb xauth libxtst-dev libxfixes-dev x11-utils openbox python3 python3-fonttools python3-pil
   libjpeg-turbo-progs imagemagick
   xclip dbus-daemon
 )

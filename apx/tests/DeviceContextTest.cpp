@@ -112,20 +112,37 @@ TEST(DeviceContextTest, AttachReadsTheClipAndDetachRestoresTheContext)
     EXPECT_EQ(cairo_get_antialias(target.context), CAIRO_ANTIALIAS_DEFAULT);
 }
 
-TEST(DeviceContextTest, PlatformImagesFollowTheAlphaArgument)
+// Cursor and drag images: a picture without the alpha property is opaque whatever its alpha bytes
+// hold; with it, the pixels are straight alpha unless said to be premultiplied.
+TEST(DeviceContextTest, PlatformImagesFollowThePicturesAlphaAndThePremultipliedFlag)
 {
-    Picture picture;
-    fillPicture(picture, 2, 1, 0x00123456);
-    picture.getPixels()[1] = 0x80FF0000;
-    cairo_surface_t* opaque = DETAIL::createSurfaceFromPicture(picture, false);
-    cairo_surface_t* blended = DETAIL::createSurfaceFromPicture(picture, true);
-    EXPECT_EQ(cairo_image_surface_get_format(opaque), CAIRO_FORMAT_RGB24);
-    EXPECT_EQ(cairo_image_surface_get_format(blended), CAIRO_FORMAT_ARGB32);
-    const auto* premultiplied = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(blended));
-    EXPECT_EQ(premultiplied[0], 0u);
-    EXPECT_EQ(premultiplied[1], 0x80800000u);
-    EXPECT_EQ(reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(opaque))[0] & 0xFFFFFF,
-              0x123456u);
-    cairo_surface_destroy(opaque);
-    cairo_surface_destroy(blended);
+    const struct Case {
+        const char* what;
+        bool alphaChannel;
+        bool premultiplied;
+        uint32_t pixel;
+        cairo_format_t format;
+        uint32_t shown; // over 0x202020
+    } cases[] = {
+        {"without alpha a clear pixel shows its colour", false, false, 0x00123456, CAIRO_FORMAT_RGB24,
+         0x123456},
+        {"and so it does said to be premultiplied", false, true, 0x00123456, CAIRO_FORMAT_RGB24, 0x123456},
+        {"with alpha a clear pixel lets the background through", true, false, 0x00123456, CAIRO_FORMAT_ARGB32,
+         0x202020},
+        {"straight alpha is premultiplied", true, false, 0x80800000, CAIRO_FORMAT_ARGB32, 0x501010},
+        {"premultiplied pixels are taken as they are", true, true, 0x80800000, CAIRO_FORMAT_ARGB32, 0x901010},
+    };
+    for (const Case& c : cases) {
+        Picture picture;
+        fillPicture(picture, 2, 2, c.pixel);
+        picture.setAlphaChannel(c.alphaChannel);
+        cairo_surface_t* image = DETAIL::createSurfaceFromPicture(picture, c.premultiplied);
+        EXPECT_EQ(cairo_image_surface_get_format(image), c.format) << c.what;
+        Target target(0x202020);
+        cairo_set_source_surface(target.context, image, 0, 0);
+        cairo_paint(target.context);
+        EXPECT_EQ(target.at(1, 1), c.shown) << c.what;
+        EXPECT_EQ(target.at(2, 2), 0x202020u) << c.what;
+        cairo_surface_destroy(image);
+    }
 }

@@ -1,8 +1,11 @@
 #include "zq/wdg/WindowingPane.h"
 
+#include "zq/apx/ClipBoard.h"
 #include "zq/apx/CursorManager.h"
 #include "zq/apx/EventCodes.h"
+#include "zq/apx/FileDialog.h"
 #include "zq/apx/InputState.h"
+#include "zq/apx/TextClipBoardFormat.h"
 #include "zq/apx/WindowBase.h"
 #include "zq/wdg/Widget.h"
 
@@ -55,6 +58,23 @@ void WindowingPane::stopRelativeMouseMove()
         window()->stopRelativeMouseMove();
 }
 
+std::string WindowingPane::getTextFromClipboard()
+{
+    ZQ::APX::TextClipBoardFormat text;
+    if (window() == nullptr || !ZQ::APX::ClipBoard::getFormat(text))
+        return std::string();
+    return text.getValue();
+}
+
+void WindowingPane::copyToClipboard(const std::string& text)
+{
+    if (window() == nullptr)
+        return;
+    ZQ::APX::TextClipBoardFormat format;
+    format.setValue(text);
+    ZQ::APX::ClipBoard::setFormat(format);
+}
+
 void WindowingPane::textInputStart(ZQ::APX::TextInputBase* client)
 {
     if (window() != nullptr)
@@ -71,6 +91,18 @@ void WindowingPane::textInputResetMarkedRange()
 {
     if (window() != nullptr)
         window()->textInputResetMarkedRange();
+}
+
+void WindowingPane::openFileDialog(bool save, const std::string& title, const boost::filesystem::path& start,
+                                   std::function<void(boost::filesystem::path)> done)
+{
+    if (window() == nullptr)
+        return;
+    ZQ::APX::FileDialog dialog;
+    dialog.setCaption(title);
+    dialog.setInitialFileOrDirectory(ZQ::FND::FileName(start));
+    if (dialog.doModal(save ? ZQ::APX::FileDialog::eSaveFile : ZQ::APX::FileDialog::eOpenFile, window()))
+        done(boost::filesystem::path(dialog.getFileName().getFilesystemPath()));
 }
 
 void WindowingPane::setModalKeyInput(bool on)

@@ -27,8 +27,9 @@ GdkCursor* invisibleCursor(GdkDisplay* display)
 {
     Picture picture;
     picture.setSize(16, 16, true);
+    picture.setAlphaChannel(true);
     picture.clear(0);
-    cairo_surface_t* image = DETAIL::createSurfaceFromPicture(picture, true);
+    cairo_surface_t* image = DETAIL::createSurfaceFromPicture(picture, false);
     GdkCursor* cursor = gdk_cursor_new_from_surface(display, image, 0, 0);
     cairo_surface_destroy(image);
     return cursor;

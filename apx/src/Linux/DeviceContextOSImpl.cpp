@@ -66,7 +66,7 @@ void DeviceContext::updateFromPicture(const Picture& picture, bool hasAlpha)
         return;
     // Opaque frames, every tick's case, are drawn straight from the canvas; alpha needs a copy.
     cairo_surface_t* image =
-        hasAlpha ? DETAIL::createSurfaceFromPicture(picture, true) : DETAIL::wrapOpaquePicture(picture);
+        hasAlpha ? DETAIL::createBlendedSurface(picture) : DETAIL::wrapOpaquePicture(picture);
     const float inverse = 1.0f / m_backingScale;
     const long w = lroundf(float(picture.getWidth()) * inverse);
     const long h = lroundf(float(picture.getHeight()) * inverse);

@@ -1,5 +1,5 @@
 // Cairo's 32-bit formats store each pixel as one native-endian 0xAARRGGBB word, the layout of
-// our pictures, so opaque pictures are used in place and only alpha needs a premultiplied copy.
+// our pictures, so opaque frames are used in place and only straight alpha needs converting.
 
 #include "Linux/PlatformImage.h"
 
@@ -21,14 +21,14 @@ uint32_t premultiplied(uint32_t pixel)
            channel(pixel & 0xFF);
 }
 
-} // namespace
+enum class eAlpha { eIgnored, eStraight, ePremultiplied };
 
-cairo_surface_t* createSurfaceFromPicture(const Picture& picture, bool hasAlpha)
+cairo_surface_t* copyPicture(const Picture& picture, eAlpha alpha)
 {
     const int width = picture.getWidth();
     const int height = picture.getHeight();
-    cairo_surface_t* surface =
-        cairo_image_surface_create(hasAlpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, width, height);
+    cairo_surface_t* surface = cairo_image_surface_create(
+        alpha == eAlpha::eIgnored ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, width, height);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS || width <= 0 || height <= 0)
         return surface;
     cairo_surface_flush(surface);
@@ -37,7 +37,7 @@ cairo_surface_t* createSurfaceFromPicture(const Picture& picture, bool hasAlpha)
     for (int y = 0; y < height; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(rows + size_t(y) * stride);
         const uint32_t* source = picture.getPixels() + size_t(y) * width;
-        if (!hasAlpha) {
+        if (alpha != eAlpha::eStraight) {
             std::memcpy(row, source, size_t(width) * 4);
             continue;
         }
@@ -46,6 +46,20 @@ cairo_surface_t* createSurfaceFromPicture(const Picture& picture, bool hasAlpha)
     }
     cairo_surface_mark_dirty(surface);
     return surface;
+}
+
+} // namespace
+
+cairo_surface_t* createSurfaceFromPicture(const Picture& picture, bool premultiplied)
+{
+    if (!picture.hasAlphaChannel())
+        return copyPicture(picture, eAlpha::eIgnored);
+    return copyPicture(picture, premultiplied ? eAlpha::ePremultiplied : eAlpha::eStraight);
+}
+
+cairo_surface_t* createBlendedSurface(const Picture& picture)
+{
+    return copyPicture(picture, eAlpha::eStraight);
 }
 
 cairo_surface_t* wrapOpaquePicture(const Picture& picture)

@@ -43,6 +43,13 @@ void applyStyle(GtkWindow* window, uint32_t style, WindowImplBase::eWindowClass 
         gtk_window_set_accept_focus(window, FALSE);
 }
 
+// Before the window maps, so that the window manager knows the limits from the start.
+void onWindowRealized(GtkWidget*, gpointer view)
+{
+    if (WindowImplBase* impl = View::getImpl(static_cast<GtkWidget*>(view)))
+        impl->applySizeLimits();
+}
+
 } // namespace
 
 int WindowImpl::levelFor(uint32_t style, eWindowClass windowClass)
@@ -107,6 +114,7 @@ void WindowImpl::createWindow(const CreateData& data, eWindowClass windowClass)
     attach(view, window, GTK_BOX(box));
     attachMenuBar(window, GTK_BOX(box));
     View::connectWindow(view, window);
+    g_signal_connect(window, "realize", G_CALLBACK(onWindowRealized), view);
     setRequestedContent({position.x, position.y, position.x + size.x, position.y + size.y});
     applyContentSize(size);
     sendEvent(eEventWindowCreated, nullptr, false);

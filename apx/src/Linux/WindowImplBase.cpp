@@ -304,10 +304,10 @@ void WindowImplBase::restoreState(const WindowState& state)
 {
     if (m_window == nullptr)
         return;
-    if (state.m_size.x > 0 && state.m_size.y > 0) {
-        const WindowState checked = WindowBase::fixupWindowState(state);
+    // A size the check turned down comes back as 0 x 0, which keeps the current size.
+    const WindowState checked = WindowBase::fixupWindowState(state);
+    if (checked.m_size.x > 0 && checked.m_size.y > 0)
         setSize({checked.m_size.x, checked.m_size.y}, true);
-    }
     if (state.m_position.x >= -9999 && state.m_position.y >= -9999)
         setPosition({state.m_position.x, state.m_position.y}, false);
     if (state.m_eShowState == WindowState::eHidden) {
@@ -388,8 +388,24 @@ void WindowImplBase::onAllocated()
     if (size.x == m_lastAllocatedSize.x && size.y == m_lastAllocatedSize.y)
         return;
     m_lastAllocatedSize = size;
+    applySizeLimits();
     SizeChangedEventData record;
     sendEvent(eEventWindowSizeChanged, &record, false);
+}
+
+void WindowImplBase::applySizeLimits()
+{
+    if (m_window == nullptr || !gtk_window_get_resizable(m_window))
+        return;
+    SizeLimitsEventData answer;
+    const SizeLimitHints hints = sendEvent(eEventWindowSizeLimits, &answer, false)
+                                     ? sizeLimitHints(answer, m_box ? heightAboveView(m_box, m_view) : 0)
+                                     : SizeLimitHints();
+    if (hints == m_sizeLimits)
+        return;
+    m_sizeLimits = hints;
+    GdkGeometry geometry = hints.geometry;
+    gtk_window_set_geometry_hints(m_window, nullptr, hints.mask != 0 ? &geometry : nullptr, hints.mask);
 }
 
 } // namespace ZQ::APX::COCOA

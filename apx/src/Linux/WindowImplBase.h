@@ -3,6 +3,7 @@
 // and the view (the content area) under it. Geometry, visibility, painting target, state and
 // relative mouse mode; creation is WindowImpl's.
 
+#include "Linux/SizeLimitHints.h"
 #include "zq/apx/DeviceContext.h"
 #include "zq/apx/EventRecords.h"
 #include "zq/apx/WindowImpl.h"
@@ -71,6 +72,9 @@ public:
 
     // From the view and its window's signals.
     void onAllocated();
+    // Asks a resizable window for its size limits and hands changed ones to the window manager;
+    // when the window is realised and after every size change.
+    void applySizeLimits();
     void onWindowStateChanged(GdkWindowState state) { m_windowState = state; }
     // The content size asked for, answered until the view has been measured.
     void setRequestedContent(const ZQ::FND::Rect& rect) { m_requested = rect; }
@@ -93,6 +97,7 @@ protected:
     GdkWindowState m_windowState = GdkWindowState(0);
     ZQ::FND::Rect m_requested; // content rectangle in screen coordinates
     ZQ::FND::Point m_lastAllocatedSize{-1, -1};
+    SizeLimitHints m_sizeLimits; // the hints the window manager has
 };
 
 } // namespace ZQ::APX::COCOA

@@ -1,6 +1,6 @@
 // The clipboard through the real X selection, with xclip as the other process.
 
-#include "ExternalProcess.h"
+#include "ClipboardPeer.h"
 #include "zq/apx/ClipBoard.h"
 #include "zq/apx/FileListClipBoardFormat.h"
 #include "zq/apx/InternalClipBoardFormat.h"
@@ -13,18 +13,12 @@
 #include <algorithm>
 
 using namespace ZQ::APX;
-using ZQ::APX::TEST::ExternalProcess;
+using ZQ::APX::TEST::OtherOwner;
+using ZQ::APX::TEST::readFromOtherProcess;
 using ZQ::FND::FileName;
 using ZQ::FND::FileTypeManager;
 
 namespace {
-
-// What another process reads from the clipboard in the target; false when it gets nothing.
-bool readFromOtherProcess(const std::string& target, std::string& output)
-{
-    ExternalProcess xclip({"xclip", "-selection", "clipboard", "-o", "-t", target});
-    return xclip.finish(output);
-}
 
 std::vector<std::string> targetsSeenByOtherProcess()
 {
@@ -40,27 +34,6 @@ std::vector<std::string> targetsSeenByOtherProcess()
     }
     return targets;
 }
-
-// Another process that owns the clipboard with the data in the target, until destroyed.
-class OtherOwner {
-public:
-    OtherOwner(const std::string& target, const std::string& data)
-        : m_xclip({"xclip", "-selection", "clipboard", "-quiet", "-i", "-t", target}, data)
-    {
-        GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
-        const gint64 giveUp = g_get_monotonic_time() + 10 * G_USEC_PER_SEC;
-        while (g_get_monotonic_time() < giveUp) {
-            g_main_context_iteration(nullptr, FALSE);
-            if (gtk_clipboard_get_owner(clipboard) == nullptr &&
-                gtk_clipboard_wait_is_target_available(clipboard, gdk_atom_intern(target.c_str(), FALSE)))
-                break;
-            g_usleep(10000);
-        }
-    }
-
-private:
-    ExternalProcess m_xclip;
-};
 
 class ClipBoardGuiTest : public ::testing::Test {
 protected:

@@ -17,6 +17,7 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 using namespace ZQ::APX;
@@ -71,6 +72,14 @@ public:
             static_cast<QueryEventData*>(data)->allow = allowClose;
             seen.text = allowClose ? "allow" : "refuse";
         }
+        if (code == eEventWindowSizeLimits && data && limits) {
+            auto* answer = static_cast<SizeLimitsEventData*>(data);
+            answer->flags = limits->flags;
+            answer->minimumSize = limits->minimumSize;
+            answer->maximumSize = limits->maximumSize;
+            events.push_back(seen);
+            return true;
+        }
         events.push_back(seen);
         return code == eEventWindowCloseQuery;
     }
@@ -90,6 +99,7 @@ public:
     std::vector<tSeen> events;
     bool allowClose = true;
     int closeQueries = 0;
+    std::optional<SizeLimitsEventData> limits; // the answer to the size-limits query
     bool mainWindowPolicy = false;
 };
 
@@ -178,6 +188,36 @@ protected:
                    gtk_widget_get_allocated_width(view) == m_window.getSize(true).x;
         }));
         XTestDriver::spinUntil([] { return false; }, 100);
+    }
+    // Opens the updater's kind of window with the style, its frame's top-left at the place, under
+    // a running window manager, and waits until the frame surrounds the content there.
+    void openFramed(uint32_t style, Point at, Rect& frame, Rect& content)
+    {
+        Window::CreateData data = updaterRecord();
+        data.m_nFlags |= Window::CreateData::ePositionGiven;
+        data.m_nStyle = style;
+        data.m_rect = {at.x, at.y, at.x + 627, at.y + 335};
+        auto framed = [&] {
+            return XTestDriver::spinUntil(
+                [&] {
+                    m_window.getImpl()->getRect(frame, false);
+                    m_window.getImpl()->getRect(content, true);
+                    return frame.top < content.top && frame.left == data.m_rect.left &&
+                           frame.top == data.m_rect.top;
+                },
+                5000);
+        };
+        open(data);
+        // On a loaded machine openbox may still be settling when the first window maps; a second
+        // window is certain to meet it ready.
+        if (framed())
+            return;
+        m_window.destroy();
+        m_window.events.clear();
+        open(data);
+        ASSERT_TRUE(framed()) << frame.left << "," << frame.top << "," << frame.right << "," << frame.bottom
+                              << " content " << content.left << "," << content.top << "," << content.right
+                              << "," << content.bottom;
     }
     Point contentOrigin() const
     {
@@ -310,10 +350,18 @@ TEST_F(WindowGuiTest, StandardCursorsAndAPointerWarpWithoutAMoveEvent)
 
     open();
     GdkWindow* viewWindow = gtk_widget_get_window(viewOf(m_window));
+    const Point inside = contentOrigin();
+    m_x.movePointer(inside.x + 50, inside.y + 50);
+    auto cursorShown = [&] {
+        const std::vector<uint32_t> image = m_x.readCursorImage();
+        return std::any_of(image.begin(), image.end(), [](uint32_t pixel) { return (pixel >> 24) != 0; });
+    };
     m_window.setCursor(CursorManager::s_hStdCursors[12]);
     EXPECT_EQ(gdk_window_get_cursor(viewWindow), CursorManager::s_hStdCursors[12]);
+    EXPECT_TRUE(XTestDriver::spinUntil([&] { return !cursorShown(); })) << "cursor 12 hides the pointer";
     m_window.resetCursor();
     EXPECT_EQ(gdk_window_get_cursor(viewWindow), nullptr) << "the arrow of the parent";
+    EXPECT_TRUE(XTestDriver::spinUntil(cursorShown));
 
     const Point origin = contentOrigin();
     m_x.movePointer(origin.x + 300, origin.y + 300);
@@ -332,37 +380,78 @@ TEST_F(WindowGuiTest, StandardCursorsAndAPointerWarpWithoutAMoveEvent)
     EXPECT_TRUE(XTestDriver::spinUntil([&] { return m_window.saw(eEventMouseMove); }));
 }
 
+// GTK's complaints while a test runs (g_log of the "Gtk" domain, warnings and criticals).
+class GtkComplaints {
+public:
+    GtkComplaints()
+        : m_handler(g_log_set_handler("Gtk", GLogLevelFlags(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING),
+                                      &GtkComplaints::note, this))
+    {
+    }
+    ~GtkComplaints() { g_log_remove_handler("Gtk", m_handler); }
+    const std::vector<std::string>& seen() const { return m_seen; }
+
+private:
+    static void note(const gchar*, GLogLevelFlags, const gchar* message, gpointer self)
+    {
+        static_cast<GtkComplaints*>(self)->m_seen.emplace_back(message);
+    }
+    guint m_handler;
+    std::vector<std::string> m_seen;
+};
+
+// A saved size that no screen can hold, or one without a width, keeps the current size; a saved
+// position off to the left keeps the current place.
+TEST_F(WindowGuiTest, RestoringAStateWithoutAUsableSizeKeepsTheCurrentSize)
+{
+    const struct {
+        uint32_t style;
+        WindowState::tPoint size;
+    } cases[] = {
+        {Window::CreateData::eFixedSize, {100000, 335}},
+        {Window::CreateData::eFixedSize, {0, 200}},
+        {Window::CreateData::eResizable, {100000, 335}},
+        {Window::CreateData::eResizable, {0, 200}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "style " << c.style << ", saved size " << c.size.x << " x " << c.size.y);
+        GtkComplaints complaints;
+        Window::CreateData data = updaterRecord();
+        data.m_nStyle = c.style;
+        open(data);
+        Rect before;
+        m_window.getImpl()->getRect(before, true);
+        WindowState saved;
+        m_window.getImpl()->getState(saved);
+        saved.m_size = c.size;
+        saved.m_position = {-10000, 0};
+        m_window.getImpl()->restoreState(saved);
+        XTestDriver::spinUntil([] { return false; }, 200);
+        Rect after;
+        m_window.getImpl()->getRect(after, true);
+        EXPECT_EQ(after.right - after.left, 627);
+        EXPECT_EQ(after.bottom - after.top, 335);
+        EXPECT_EQ(after.left, before.left);
+        EXPECT_EQ(after.top, before.top);
+        EXPECT_TRUE(m_window.isVisible());
+        EXPECT_EQ(complaints.seen(), std::vector<std::string>());
+        m_window.destroy();
+        m_window.events.clear();
+    }
+}
+
 // Needs a window manager: openbox gives the frame and its extents.
 TEST_F(WindowGuiTest, UnderAWindowManagerTheFrameSurroundsTheContentAtTheRequestedPlace)
 {
     ZQ::Testing::WindowManagerSession openbox;
     if (!openbox.isRunning())
         GTEST_SKIP() << "openbox did not start";
-    Window::CreateData data = updaterRecord();
-    data.m_nFlags |= Window::CreateData::ePositionGiven;
-    data.m_rect = {200, 150, 200 + 627, 150 + 335};
     Rect frame;
     Rect content;
-    auto framed = [&] {
-        return XTestDriver::spinUntil(
-            [&] {
-                m_window.getImpl()->getRect(frame, false);
-                m_window.getImpl()->getRect(content, true);
-                return frame.top < content.top && frame.left == 200 && frame.top == 150;
-            },
-            5000);
-    };
-    open(data);
-    // On a loaded machine openbox may still be settling when the first window maps; a second
-    // window is certain to meet it ready.
-    if (!framed()) {
-        m_window.destroy();
-        m_window.events.clear();
-        open(data);
-        ASSERT_TRUE(framed()) << frame.left << "," << frame.top << "," << frame.right << "," << frame.bottom
-                              << " content " << content.left << "," << content.top << "," << content.right
-                              << "," << content.bottom;
-    }
+    openFramed(Window::CreateData::eFixedSize, {200, 150}, frame, content);
+    if (HasFatalFailure())
+        return;
     EXPECT_EQ(frame.left, 200);
     EXPECT_EQ(frame.top, 150);
     EXPECT_EQ(content.right - content.left, 627);
@@ -436,4 +525,42 @@ TEST_F(WindowGuiTest, AHostOfTargetKindOneGetsTheAcceleratorCommandOfAKey)
     EXPECT_TRUE(m_window.saw(eEventCommand)) << "the window is asked first";
     m_window.destroy();
     module.destroyApplication();
+}
+
+// Needs a window manager, which resizes the window as the user drags (Alt and the right button
+// in openbox): the window's size limits hold the content size between them.
+TEST_F(WindowGuiTest, UnderAWindowManagerAResizeStaysInsideTheWindowsSizeLimits)
+{
+    ZQ::Testing::WindowManagerSession openbox;
+    if (!openbox.isRunning())
+        GTEST_SKIP() << "openbox did not start";
+    SizeLimitsEventData limits;
+    limits.flags = SizeLimitsEventData::eMinimumGiven | SizeLimitsEventData::eMaximumGiven;
+    limits.minimumSize = {300, 200};
+    limits.maximumSize = {700, 500};
+    m_window.limits = limits;
+    Rect frame;
+    Rect content;
+    openFramed(Window::CreateData::eResizable, {100, 80}, frame, content);
+    if (HasFatalFailure())
+        return;
+    EXPECT_TRUE(m_window.saw(eEventWindowSizeLimits));
+
+    auto dragCorner = [&](int dx, int dy) {
+        const Point start{content.right - 8, content.bottom - 8};
+        m_x.movePointer(start.x, start.y);
+        m_x.pressKey("Alt_L");
+        m_x.pressButton(3);
+        for (int step = 1; step <= 10; ++step) {
+            m_x.movePointer(start.x + dx * step / 10, start.y + dy * step / 10);
+            XTestDriver::spinUntil([] { return false; }, 20);
+        }
+        m_x.releaseButton(3);
+        m_x.releaseKey("Alt_L");
+        XTestDriver::spinUntil([] { return false; }, 300);
+        m_window.getImpl()->getRect(content, true);
+        return std::pair(content.right - content.left, content.bottom - content.top);
+    };
+    EXPECT_EQ(dragCorner(300, 300), std::pair(700, 500)) << "held to the maximum";
+    EXPECT_EQ(dragCorner(-600, -400), std::pair(300, 200)) << "held to the minimum";
 }

@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xfixes.h>
 #include <glib.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -203,6 +204,23 @@ std::vector<uint32_t> XTestDriver::readPixels(int x, int y, int width, int heigh
         for (int column = 0; column < width; ++column)
             pixels.push_back(uint32_t(XGetPixel(image, column, row)) & 0xFFFFFF);
     XDestroyImage(image);
+    return pixels;
+}
+
+std::vector<uint32_t> XTestDriver::readCursorImage()
+{
+    std::vector<uint32_t> pixels;
+    int event = 0;
+    int error = 0;
+    if (!XFixesQueryExtension(m_display, &event, &error))
+        return pixels;
+    XFixesCursorImage* image = XFixesGetCursorImage(m_display);
+    if (image == nullptr)
+        return pixels;
+    // Xlib hands the 32-bit pixels over as longs.
+    for (size_t i = 0; i < size_t(image->width) * image->height; ++i)
+        pixels.push_back(uint32_t(image->pixels[i]));
+    XFree(image);
     return pixels;
 }
 

@@ -1,11 +1,15 @@
 // A small widget tree in a real window: what the X server shows is what the pane painted, an
-// XTest click fires the button once, and hovering repaints only the button in its ":over" look.
+// XTest click fires the button once, hovering repaints only the button in its ":over" look, and
+// a widget's clipboard and file dialog are the desktop's.
 
 #include "../SkinFolderToolkit.h"
+#include "ClipboardPeer.h"
+#include "FileChooserDriver.h"
 
 #include "zq/apx/EventTimerManager.h"
 #include "zq/apx/Keys.h"
 #include "zq/apx/StandaloneWindow.h"
+#include "zq/fnd/FileTypeManager.h"
 #include "zq/testing/XTestDriver.h"
 #include "zq/wdg/Bar.h"
 #include "zq/wdg/Button.h"
@@ -13,8 +17,11 @@
 #include "zq/wdg/StyleSheet.h"
 #include "zq/wdg/Window.h"
 
+#include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+
+#include <fstream>
 
 namespace ZQ::WDG {
 namespace {
@@ -22,6 +29,7 @@ namespace {
 using FND::Point;
 using FND::Rect;
 using Testing::XTestDriver;
+namespace fs = boost::filesystem;
 
 constexpr const char* kSheet = "* { background-border-color: rgba(0, 0, 0, 0); foreground-color: #000000; }\n"
                                "Bar { x: 0; y: 0; width: 627; height: 335; background-color: #E0E0E0; }\n"
@@ -173,6 +181,74 @@ TEST_F(WidgetWindowGuiTest, HoveringRepaintsOnlyTheButtonInItsOverLook)
     EXPECT_TRUE(XTestDriver::spinUntil([&] {
         return screenPixel({button.left + 2, button.top + 2}) == 0x3050A0u;
     }));
+}
+
+// Another process reads what a widget copies and the widget reads what another process put
+// there; a pane outside a window reaches no clipboard.
+TEST_F(WidgetWindowGuiTest, AWidgetsClipboardIsTheDesktopsClipboard)
+{
+    Pane* pane = m_button->getPane();
+    ASSERT_NE(pane, nullptr);
+    pane->copyToClipboard("Serial T3-0042 ✓");
+    std::string seen;
+    EXPECT_TRUE(APX::TEST::readFromOtherProcess("UTF8_STRING", seen));
+    EXPECT_EQ(seen, "Serial T3-0042 ✓");
+    WindowingPane detached;
+    detached.copyToClipboard("lost");
+    EXPECT_EQ(detached.getTextFromClipboard(), "");
+    EXPECT_EQ(pane->getTextFromClipboard(), "Serial T3-0042 ✓");
+    {
+        APX::TEST::OtherOwner other("UTF8_STRING", "von draußen\r\n!");
+        EXPECT_EQ(pane->getTextFromClipboard(), "von draußen\r!");
+    }
+    EXPECT_EQ(pane->getTextFromClipboard(), "") << "the owner is gone and the clipboard holds no text";
+}
+
+// The dialog starts at the given place with the given title and hands the chosen file's path to
+// the callback; cancelling calls nothing, and a pane outside a window shows no dialog.
+TEST_F(WidgetWindowGuiTest, AWidgetOpensTheFileDialogAndGetsThePathChosen)
+{
+    FND::FileTypeManager::init();
+    const fs::path dir = fs::canonical(m_toolkit.tree().root()) / "takes";
+    fs::create_directories(dir);
+    std::ofstream(dir / "take.wav") << "x";
+    Pane* pane = m_button->getPane();
+    ASSERT_NE(pane, nullptr);
+    std::vector<fs::path> chosen;
+    auto ask = [&](Pane& asked, bool save, const std::string& title, const fs::path& start) {
+        return [&asked, save, title, start, &chosen] {
+            asked.openFileDialog(save, title, start, [&chosen](fs::path path) { chosen.push_back(path); });
+            return !chosen.empty();
+        };
+    };
+
+    APX::TEST::Driven driven = APX::TEST::driveChooser(ask(*pane, false, "Pick a take", dir.string() + "/"),
+                                                       APX::TEST::pick(dir / "take.wav"));
+    EXPECT_EQ(driven.seen.title, "Pick a take");
+    EXPECT_EQ(driven.seen.folder, dir.string());
+    EXPECT_EQ(driven.seen.action, GTK_FILE_CHOOSER_ACTION_OPEN);
+    EXPECT_EQ(chosen, std::vector<fs::path>{dir / "take.wav"});
+
+    chosen.clear();
+    driven = APX::TEST::driveChooser(ask(*pane, true, "Save the log", dir / "log.txt"),
+                                     APX::TEST::onceAFolderIsShown([](GtkFileChooser*) {
+                                         return std::optional<GtkResponseType>(GTK_RESPONSE_CANCEL);
+                                     }));
+    EXPECT_EQ(driven.seen.action, GTK_FILE_CHOOSER_ACTION_SAVE);
+    EXPECT_EQ(driven.seen.folder, dir.string());
+    EXPECT_EQ(driven.seen.name, "log.txt");
+    EXPECT_TRUE(chosen.empty());
+
+    WindowingPane detached;
+    bool shown = false;
+    APX::TEST::driveChooser(ask(detached, false, "Never", dir), [&](GtkFileChooser*) {
+        shown = true;
+        return std::optional<GtkResponseType>(GTK_RESPONSE_CANCEL);
+    });
+    XTestDriver::spinUntil([] { return false; }, 100);
+    EXPECT_FALSE(shown);
+    EXPECT_TRUE(chosen.empty());
+    FND::FileTypeManager::deInit();
 }
 
 } // namespace

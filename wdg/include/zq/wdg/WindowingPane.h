@@ -1,7 +1,8 @@
 #pragma once
 // A pane shown in a framework window: its platform hooks reach the window (cursor, key focus,
-// text input, relative mouse moves, screen coordinates), and the window's own events (drag and
-// drop, deactivation, loss of keyboard focus) reach the pane.
+// text input, relative mouse moves, screen coordinates) and the desktop (clipboard text, file
+// dialog), and the window's own events (drag and drop, deactivation, loss of keyboard focus)
+// reach the pane. Without a window every hook does nothing.
 
 #include "zq/wdg/Pane.h"
 
@@ -16,9 +17,16 @@ public:
     ZQ::FND::Point translateToScreen(ZQ::FND::Point point) const override;
     void startRelativeMouseMove() override;
     void stopRelativeMouseMove() override;
+    // Empty when the clipboard holds no text.
+    std::string getTextFromClipboard() override;
+    void copyToClipboard(const std::string& text) override;
     void textInputStart(ZQ::APX::TextInputBase* client) override;
     void textInputEnd() override;
     void textInputResetMarkedRange() override;
+    // Runs the dialog modally from `start` (a file, or a folder when it ends in "/"); `done` gets
+    // the chosen path, and nothing is called when the user cancels.
+    void openFileDialog(bool save, const std::string& title, const boost::filesystem::path& start,
+                        std::function<void(boost::filesystem::path)> done) override;
     void setModalKeyInput(bool on) override;
     void setKeyFocus() override;
     // Repaints the focus widget and leaves the pane without one.

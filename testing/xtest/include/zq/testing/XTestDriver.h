@@ -54,6 +54,9 @@ public:
 
     // 0xRRGGBB values, row by row, of the root window's rectangle.
     std::vector<uint32_t> readPixels(int x, int y, int width, int height);
+    // The cursor the server shows for the pointer now: 0xAARRGGBB values, row by row (empty when
+    // the server cannot tell).
+    std::vector<uint32_t> readCursorImage();
     // The window manager's close request (WM_DELETE_WINDOW) to a top-level X window.
     void sendDeleteRequest(unsigned long window);
 
