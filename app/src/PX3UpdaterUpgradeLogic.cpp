@@ -43,8 +43,9 @@ bool PX3UpdaterUpgradeLogic::isConnectedInDFUMode() const
 
 bool PX3UpdaterUpgradeLogic::connectInNormalMode()
 {
-    // Several matching devices: the one connected before wins, so a check after an update reads the
-    // device that was updated.
+    // Once a device has been connected, only that device is taken again (by its serial number, as the
+    // road into DFU mode follows it): the check after an update must read the device that was updated,
+    // not another one beside it. Before that, of several matching devices the last one reported stays.
     m_rememberedSerial = m_device.getDeviceInfo().serialNumber;
     m_rememberedFound = false;
     HWA2::USBDeviceFactory factory;
@@ -57,13 +58,18 @@ bool PX3UpdaterUpgradeLogic::connectInNormalMode()
 }
 
 void PX3UpdaterUpgradeLogic::onDeviceFound(HWA2::USBDeviceOSHandle const& handle,
-                                           HWA2::USBDeviceFilter const&)
+                                           HWA2::USBDeviceFilter const& filter)
 {
     if (m_rememberedFound)
         return;
+    if (!m_rememberedSerial.empty()) {
+        HWA2::USBDeviceInfo found;
+        if (!filter.getDeviceInfoForOSHandle(handle, found, true) ||
+            found.serialNumber != m_rememberedSerial)
+            return;
+    }
     m_device.connect(handle);
-    m_rememberedFound = !m_rememberedSerial.empty() && m_device.isConnected() &&
-                        m_device.getDeviceInfo().serialNumber == m_rememberedSerial;
+    m_rememberedFound = !m_rememberedSerial.empty() && m_device.isConnected();
 }
 
 bool PX3UpdaterUpgradeLogic::resetIntoUpdateMode()

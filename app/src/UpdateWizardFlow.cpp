@@ -92,10 +92,10 @@ void UpdateWizardMainWidget::onAction()
     case eNoDeviceConnected: {
         if (!m_connectInNormalMode())
             return;
-        std::string installed, newest;
-        bool updateNeeded = false;
-        readDevice(installed, newest, updateNeeded);
-        showPage(updateNeeded ? eUpdateAvailable : eNoUpdateAvailable);
+        const tDeviceReading reading = readDevice();
+        showDevice(reading);
+        m_deviceSerial = reading.info.serialNumber;
+        showPage(reading.updateNeeded ? eUpdateAvailable : eNoUpdateAvailable);
         return;
     }
     case eUpdateAvailable:
@@ -153,39 +153,49 @@ void UpdateWizardMainWidget::onTimer()
 void UpdateWizardMainWidget::verifyUpdate()
 {
     // The main thread blocks for the wait: no events, painting or timers run meanwhile.
-    bool connected = m_connectInNormalMode();
-    if (!connected) {
+    tDeviceReading reading;
+    bool back = reconnectUpdatedDevice(reading);
+    if (!back) {
         HWA2::Clock::current().sleepFor(kReconnectRetryWait);
-        connected = m_connectInNormalMode();
+        back = reconnectUpdatedDevice(reading);
     }
-    if (!connected) {
+    if (!back) {
         showPage(eUpdateFailed);
         return;
     }
-    std::string installed, newest;
-    bool updateNeeded = false;
-    readDevice(installed, newest, updateNeeded);
-    showPage(installed == newest ? eUpdateSuccessful : eUpdateFailed);
+    showDevice(reading);
+    showPage(reading.installed == reading.newest ? eUpdateSuccessful : eUpdateFailed);
 }
 
-void UpdateWizardMainWidget::readDevice(std::string& installed, std::string& newest, bool& updateNeeded)
+bool UpdateWizardMainWidget::reconnectUpdatedDevice(tDeviceReading& reading)
 {
-    HWA2::USBDeviceInfo info;
-    m_getDeviceInfo(info, installed, newest, updateNeeded);
-    m_serialNumberValue->setText(info.serialNumber);
-    m_installedRevisionValue->setText(installed);
-    m_newestRevisionValue->setText(newest);
+    if (!m_connectInNormalMode())
+        return false;
+    reading = readDevice();
+    // Another unit on the bus says nothing about the updated one; the pages keep showing that one.
+    return reading.info.serialNumber == m_deviceSerial;
+}
+
+UpdateWizardMainWidget::tDeviceReading UpdateWizardMainWidget::readDevice()
+{
+    tDeviceReading reading;
+    m_getDeviceInfo(reading.info, reading.installed, reading.newest, reading.updateNeeded);
+    return reading;
+}
+
+void UpdateWizardMainWidget::showDevice(const tDeviceReading& reading)
+{
+    m_serialNumberValue->setText(reading.info.serialNumber);
+    m_installedRevisionValue->setText(reading.installed);
+    m_newestRevisionValue->setText(reading.newest);
 }
 
 void UpdateWizardMainWidget::resetFirmwareRevisionsAndSerialNumber()
 {
-    HWA2::USBDeviceInfo info;
-    std::string installed, newest;
-    bool updateNeeded = false;
-    m_getDeviceInfo(info, installed, newest, updateNeeded);
+    const tDeviceReading reading = readDevice();
     m_installedRevisionValue->setText("-");
     m_serialNumberValue->setText("-");
-    m_newestRevisionValue->setText(newest);
+    m_newestRevisionValue->setText(reading.newest);
 }
 
 void UpdateWizardMainWidget::showPage(eWizardState page)

@@ -121,7 +121,7 @@ void connected(FakeUpdateCallbacks& fake, std::deque<std::string> installed)
 {
     fake.connectNormal = {true};
     fake.installed = std::move(installed);
-    fake.serial = "PX3-T3-2026-0004172";
+    fake.serials = {"PX3-T3-2026-0004172"};
 }
 
 void startUpdate(UpdateWizardMainWidget& wizard, HeadlessWizardPane& pane, FakeUpdateCallbacks&)

@@ -168,6 +168,25 @@ const tScenario kScenarios[] = {
      {kStartOutdated, kUpdate,
       {tStep::Worker, 1, State::eUpdateFailed, [](FakeUpdateCallbacks& f) { f.connectNormal = {false}; }}},
      1, "1.4.4", 1},
+    // A second unit on the bus, already at the new revision: only the updated one passes the check.
+    {"written, another unit answers first and the updated one on the second try",
+     deviceOutdated,
+     {kStartOutdated, kUpdate,
+      {tStep::Worker, 1, State::eUpdateSuccessful,
+       [](FakeUpdateCallbacks& f) {
+           f.serials = {"T3-000999", "T3-000417"};
+           f.installed = {"1.4.5"};
+       }}},
+     0, "1.4.5", 1},
+    {"written, but only another unit answers (the updated one gone or still in update mode)",
+     deviceOutdated,
+     {kStartOutdated, kUpdate,
+      {tStep::Worker, 1, State::eUpdateFailed,
+       [](FakeUpdateCallbacks& f) {
+           f.serials = {"T3-000999"};
+           f.installed = {"1.4.5"};
+       }}},
+     1, "1.4.4", 1},
 };
 
 class UpdateWizardFlowTest : public TEST::WizardFixture {

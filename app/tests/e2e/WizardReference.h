@@ -54,7 +54,7 @@ public:
             c.m_yearNotice, c.m_version, c.m_contributors[0], c.m_contributors[1], c.m_contributors[2],
             c.m_contributors[3], c.m_contributors[4]);
         m_fake = {};
-        m_fake.serial = kSerial;
+        m_fake.serials = {kSerial};
         m_fake.connectNormal = {page != State::eNoDeviceConnected};
         m_fake.installed = {page == State::eNoUpdateAvailable ? "1.4.5" : "1.4.4"};
         m_fake.bind(*m_wizard);

@@ -21,7 +21,7 @@ public:
     // What getDeviceInfo reports, in order; the last repeats.
     std::deque<std::string> installed{"1.4.4"};
     std::string newest = "1.4.5";
-    std::string serial = "T3-000417";
+    std::deque<std::string> serials{"T3-000417"};
     std::vector<std::string> calls;
     // The result the wizard handed to performUpdate; the test plays the worker through it.
     std::atomic<int32_t>* result = nullptr;
@@ -40,7 +40,7 @@ public:
                    },
                    [this](HWA2::USBDeviceInfo& info, std::string& inst, std::string& newestText, bool& needed) {
                        calls.push_back("getDeviceInfo");
-                       info.serialNumber = serial;
+                       info.serialNumber = next(serials);
                        inst = next(installed);
                        newestText = newest;
                        needed = inst != newest;

@@ -124,6 +124,7 @@ UpdateRoadOutcome runUpdateRoad(PX3UpdaterUpgradeLogic& logic, UpdateRoadOptions
     UpdateRoadOutcome outcome;
     outcome.pages = {State::eNoDeviceConnected};
     auto installed = [&] { return pane.valueText("FirmwareUpdaterInstalledFirmwareRevisionValue"); };
+    auto serial = [&] { return pane.valueText("FirmwareUpdaterSerialNumberValue"); };
     unsigned retries = 0;
     for (;;) {
         const State state = wizard->getState();
@@ -131,7 +132,7 @@ UpdateRoadOutcome runUpdateRoad(PX3UpdaterUpgradeLogic& logic, UpdateRoadOptions
             outcome.pages.push_back(state);
             if (state == State::eNoUpdateAvailable || state == State::eUpdateAvailable) {
                 outcome.installedBefore = installed();
-                outcome.serial = pane.valueText("FirmwareUpdaterSerialNumberValue");
+                outcome.serial = serial();
             }
         }
         switch (state) {
@@ -162,13 +163,12 @@ UpdateRoadOutcome runUpdateRoad(PX3UpdaterUpgradeLogic& logic, UpdateRoadOptions
                 logged.print("worker result: " + std::to_string(wizard->getUpdateResult()));
             break;
         case State::eUpdateSuccessful:
-            outcome.kind = UpdateRoadOutcome::Kind::Success;
-            outcome.installedAfter = installed();
-            return outcome;
         case State::eUpdateFailed:
-            outcome.kind = UpdateRoadOutcome::Kind::Error;
-            outcome.error = wizard->getUpdateResult();
+            outcome.kind = state == State::eUpdateSuccessful ? UpdateRoadOutcome::Kind::Success
+                                                             : UpdateRoadOutcome::Kind::Error;
+            outcome.error = state == State::eUpdateFailed ? wizard->getUpdateResult() : 0;
             outcome.installedAfter = installed();
+            outcome.serialAfter = serial();
             return outcome;
         }
     }

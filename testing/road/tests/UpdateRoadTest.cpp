@@ -20,6 +20,17 @@ enum class Retry {
     PowerCycle, // after a refused reset the user power-cycles the device into DFU mode and clicks RETRY
 };
 
+// A second Oskara T3 that the user plugs in while the road runs.
+struct Bystander {
+    char const* serial = nullptr;
+    std::uint16_t revision = 0x144;
+    // Plugged in while the updated device is in DFU mode (during the download); else once the updated
+    // device is back from manifestation.
+    bool duringTheDownload = false;
+    // The updated device is unplugged once it is back from manifestation.
+    bool updatedLeaves = false;
+};
+
 struct RoadCase {
     char const* name;
     void (*configure)(T3DeviceSettings&);
@@ -29,8 +40,7 @@ struct RoadCase {
     bool withDevice = true;
     char const* logged = nullptr; // part of a detail line the DFU device must write
     unsigned blocks = 0; // data blocks the updated device received, where a row counts them
-    // Serial of a second Oskara T3 plugged in once the updated one is back from manifestation.
-    char const* bystander = nullptr;
+    Bystander bystander = {};
 };
 
 void asShipped(T3DeviceSettings&) {}
@@ -101,7 +111,7 @@ std::vector<RoadCase> const kRoad = {
     {"ManifestSyncBadStatus", asShipped, {"bstatus:3@1445"}, "error -2"},
     // The scan after the self-reset meets the other device first (libusb lists the newest first).
     {"OtherSerialBackFirstAfterManifestation", notTolerant, {}, "success", Retry::None, true, nullptr, 0,
-     "T3B0000002"},
+     {"T3B0000002"}},
     {"EndlessBusy", asShipped, {"endless-busy"}, "error -2"},
     {"ClosingDnloadStall", asShipped, {"stall:closing-dnload"}, "error -2"},
     {"GetStateStall", asShipped, {"stall:getstate"}, "error -2"},
@@ -110,6 +120,14 @@ std::vector<RoadCase> const kRoad = {
     {"StaysInDFUMode", asShipped, {"stay-in-dfu"}, "error 1"},
     {"ReturnsWithTheOldRevision", asShipped, {"old-revision"}, "error 1"},
     {"SlowReturn", slowReturn, {}, "success"},
+    // A unit already at the offered revision is plugged in during the download: only the updated unit
+    // passes the check after the write, whatever else is on the bus.
+    {"SlowReturnBesideAnUpToDateUnit", slowReturn, {}, "success", Retry::None, true, nullptr, 0,
+     {"T3B0000003", 0x145, true}},
+    {"GoneBesideAnUpToDateUnit", asShipped, {}, "error 1", Retry::None, true, nullptr, 0,
+     {"T3B0000003", 0x145, true, true}},
+    {"StaysInDFUModeBesideAnUpToDateUnit", asShipped, {"stay-in-dfu"}, "error 1", Retry::None, true, nullptr, 0,
+     {"T3B0000003", 0x145, true}},
 };
 
 void PrintTo(RoadCase const& c, std::ostream* out)
@@ -132,14 +150,19 @@ TEST_P(UpdateRoad, EndsInItsOutcome)
     EmulatedDevice* updated = device;
     EmulatedDevice* bystander = nullptr;
     std::thread plugBystander;
-    if (c.bystander) {
+    if (c.bystander.serial) {
         plugBystander = std::thread([&] {
             // Off the bus into DFU mode, off again for its reset after manifestation, then back.
-            if (device->waitForReturn(DeviceMode::Application, 2, 120s)) {
-                T3DeviceSettings other;
-                other.serial = c.bystander;
-                bystander = &bus.addDevice(other);
-            }
+            auto backFromManifestation = [&] { return device->waitForReturn(DeviceMode::Application, 2, 120s); };
+            if (c.bystander.duringTheDownload ? !device->waitForReturn(DeviceMode::Dfu, 1, 120s)
+                                              : !backFromManifestation())
+                return;
+            T3DeviceSettings other;
+            other.serial = c.bystander.serial;
+            other.revisionBefore = c.bystander.revision;
+            bystander = &bus.addDevice(other);
+            if (c.bystander.updatedLeaves && backFromManifestation())
+                device->unplug();
         });
     }
 
@@ -168,12 +191,17 @@ TEST_P(UpdateRoad, EndsInItsOutcome)
     if (c.logged) {
         EXPECT_TRUE(lines.has(c.logged));
     }
-    if (c.bystander) {
-        ASSERT_NE(bystander, nullptr) << "the updated device never came back";
+    if (c.bystander.serial) {
+        ASSERT_NE(bystander, nullptr) << "the second unit was never plugged in";
+        // The pages show the updated unit to the end, and the other unit is left alone.
         EXPECT_EQ(outcome.serial, settings.serial);
+        EXPECT_EQ(outcome.serialAfter, settings.serial);
+        if (outcome.kind == UpdateRoadOutcome::Kind::Error) {
+            EXPECT_EQ(outcome.installedAfter, outcome.installedBefore);
+        }
         T3DeviceReport const other = bystander->report();
         EXPECT_EQ(other.count(Kind::DfuDetach) + other.count(Kind::XmosResetFromDfu), 0u);
-        EXPECT_EQ(other.revision, 0x144);
+        EXPECT_EQ(other.revision, c.bystander.revision);
     }
     if (!updated)
         return;
@@ -181,7 +209,7 @@ TEST_P(UpdateRoad, EndsInItsOutcome)
     T3DeviceReport const report = updated->report();
     SCOPED_TRACE(report.toJson(2));
     // A device slow to come back is found by the wizard's second try, 5 s after the first.
-    if (std::string(c.name) == "SlowReturn") {
+    if (c.configure == slowReturn) {
         EXPECT_NE(steps.find("not back yet"), std::string::npos);
     }
     if (c.blocks != 0) {

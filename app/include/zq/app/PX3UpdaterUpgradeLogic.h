@@ -56,7 +56,8 @@ private:
     HWA2::DFUDevice m_device;
     boost::thread m_worker;
     bool m_updateNeeded = false;
-    // During a scan: the serial of the device connected before, and whether it was found again.
+    // During a scan: the serial of the device connected before (the only one taken when not empty),
+    // and whether it was found again.
     std::string m_rememberedSerial;
     bool m_rememberedFound = false;
 };

@@ -4,6 +4,7 @@
 // through the update callbacks. It knows nothing of USB.
 
 #include "zq/app/FirmwareUpdaterConfig.h"
+#include "zq/hwa2/USBDeviceInfo.h"
 #include "zq/wdg/Bar.h"
 
 #include <atomic>
@@ -77,10 +78,21 @@ private:
     // enters the state.
     void showPage(eWizardState page);
     void resetFirmwareRevisionsAndSerialNumber();
-    // Reads the device, shows its serial and revisions, and hands back what it reported.
-    void readDevice(std::string& installed, std::string& newest, bool& updateNeeded);
+    // What getDeviceInfo reports about the connected device.
+    struct tDeviceReading {
+        HWA2::USBDeviceInfo info;
+        std::string installed;
+        std::string newest;
+        bool updateNeeded = false;
+    };
+    tDeviceReading readDevice();
+    // Shows the reading's serial and revisions.
+    void showDevice(const tDeviceReading& reading);
     void enterUpdating();
     void verifyUpdate();
+    // True when the device the pages are about is connected again in normal mode; reading then holds
+    // what it reports.
+    bool reconnectUpdatedDevice(tDeviceReading& reading);
     std::string pageText(eWizardState page, const char* pattern) const;
     void setInfoPanel(const char* background, const char* icon, const std::string& text);
     void setFocusOnButton(const WDG::Widget& button);
@@ -128,6 +140,8 @@ private:
     FirmwareUpdaterConfig::DeviceInfoFunction m_getDeviceInfo;
     std::function<void()> m_quit;
     eWizardState m_state = eNoDeviceConnected;
+    // The serial number of the device found on the first page: the one that is updated and checked.
+    std::string m_deviceSerial;
     // Written once by the update worker at its end, read here once per tick.
     std::atomic<int32_t> m_updateResult{0};
 };

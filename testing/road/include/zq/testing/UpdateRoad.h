@@ -20,7 +20,9 @@ struct UpdateRoadOutcome {
     int32_t error = 0; // the number the failure page shows (Kind::Error)
     std::string installedBefore;
     std::string installedAfter;
+    // The serial number shown when the device was found, and on the final page.
     std::string serial;
+    std::string serialAfter;
     // The wizard states in the order the pages were shown.
     std::vector<int32_t> pages;
 
