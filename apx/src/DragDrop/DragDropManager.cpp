@@ -119,6 +119,13 @@ bool DragDropManager::handleDragLeavedEvent(DragDropLeavedEventData* leave)
     return result;
 }
 
+void DragDropManager::forgetDragTargets()
+{
+    s_pCurrentDragTarget = nullptr;
+    s_eCurrentDropEffect = 0;
+    s_observerReceivers.clear();
+}
+
 bool DragDropManager::handleDragFinishedEvent(DropResult result)
 {
     EventTarget* const receiver = s_pResultReceiver;
