@@ -149,6 +149,24 @@ TEST_F(DragDropManagerTest, ThePreviousTakerHearsTheLeaveOnceAfterTheNewOneWasAs
     EXPECT_EQ(log, (Log{"window 1300", "window 1300", "window 1300", "widget 1303"}));
 }
 
+TEST_F(DragDropManagerTest, TargetsForgottenWithTheirWindowHearNothingMore)
+{
+    window.answer = [&](DragDropRequestEventData& r) {
+        r.acceptingTarget = &widget;
+        r.dropEffect = eDropCopy;
+        r.observers.push_back(&observer);
+    };
+    EXPECT_TRUE(request(window));
+    log.clear();
+    DragDropManager::forgetDragTargets();
+    // Neither the next request's change of taker nor the leave reaches them.
+    window.answer = nullptr;
+    EXPECT_TRUE(request(window));
+    DragDropLeavedEventData leave;
+    EXPECT_FALSE(DragDropManager::handleDragLeavedEvent(&leave));
+    EXPECT_EQ(log, (Log{"window 1300"}));
+}
+
 TEST_F(DragDropManagerTest, FormatsKeepTheirIdentifiersAndNewOnesCountOn)
 {
     const uint32_t first = DragDropManager::registerFormat("test.manager.first");

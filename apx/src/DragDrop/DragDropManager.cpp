@@ -119,6 +119,13 @@ bool DragDropManager::handleDragLeavedEvent(DragDropLeavedEventData* leave)
     return result;
 }
 
+void DragDropManager::forgetDragTargets()
+{
+    s_pCurrentDragTarget = nullptr;
+    s_eCurrentDropEffect = 0;
+    s_observerReceivers.clear();
+}
+
 bool DragDropManager::handleDragFinishedEvent(DropResult result)
 {
     EventTarget* const receiver = s_pResultReceiver;
@@ -145,6 +152,15 @@ uint32_t DragDropManager::registerFormat(const char* name)
 void DragDropManager::DoDragWithCallback(EventTarget* resultReceiver, const ClipBoardFormat& format,
                                          uint32_t allowed, const DragImage* image)
 {
+    if (s_bIsDragInProgress) {
+        // One drag at a time: the running one keeps its receiver, this one could not start.
+        if (resultReceiver != nullptr) {
+            DragFinishedEventData refused;
+            refused.result = eResultNotStarted;
+            resultReceiver->sendEvent(eEventDragFinished, &refused);
+        }
+        return;
+    }
     s_pResultReceiver = resultReceiver;
     ExchangeData data(format, false);
     DoDragWithCallback(data, allowed, image);
@@ -152,6 +168,9 @@ void DragDropManager::DoDragWithCallback(EventTarget* resultReceiver, const Clip
 
 void DragDropManager::DoDragWithCallback(ExchangeData& data, uint32_t allowed, const DragImage* image)
 {
+    // The receiver set now is the running drag's: it hears of that drag only.
+    if (s_bIsDragInProgress)
+        return;
     if (!data.getPasteboard()) {
         handleDragFinishedEvent(eResultNotStarted);
         return;

@@ -1,10 +1,8 @@
 #include "Linux/GtkDragPasteboard.h"
 
 #include "Linux/SelectionTargets.h"
-#include "zq/apx/InternalClipBoardFormat.h"
+#include "zq/apx/FileListClipBoardFormat.h"
 #include "zq/apx/TextClipBoardFormat.h"
-
-#include <cstring>
 
 namespace ZQ::APX::DETAIL {
 
@@ -12,60 +10,102 @@ namespace {
 
 constexpr const char* kPasteboardKey = "zq-drag-pasteboard";
 
-// The one fetch under way: GTK answers it in the view's "drag-data-received".
-struct tFetch {
-    GdkAtom target = GDK_NONE;
-    GMainLoop* loop = nullptr;
-    bool arrived = false;
-    bool ok = false;
-    ClipBoardDataBlock data;
-};
-tFetch* s_pFetch = nullptr;
-
-void onDataReceived(GtkWidget*, GdkDragContext*, gint, gint, GtkSelectionData* selection, guint, guint,
-                    gpointer)
-{
-    if (s_pFetch == nullptr || s_pFetch->arrived ||
-        gtk_selection_data_get_target(selection) != s_pFetch->target)
-        return;
-    s_pFetch->arrived = true;
-    const gint length = gtk_selection_data_get_length(selection);
-    if (length >= 0) {
-        const guchar* bytes = gtk_selection_data_get_data(selection);
-        s_pFetch->data.assign(bytes, bytes + length);
-        s_pFetch->ok = true;
-    }
-    g_main_loop_quit(s_pFetch->loop);
-}
-
 void deletePasteboard(gpointer data)
 {
-    delete static_cast<std::shared_ptr<Pasteboard>*>(data);
+    delete static_cast<std::shared_ptr<GtkDragPasteboard>*>(data);
 }
 
 // The text targets in the order they are read: UTF-8 first.
 constexpr const char* kTextTargets[] = {"text/plain;charset=utf-8", "UTF8_STRING", "text/plain", "STRING",
                                         "TEXT"};
 
+const char* fileListTarget()
+{
+    return FileListClipBoardFormat::FormatHandle().getType().c_str();
+}
+
 } // namespace
 
-std::shared_ptr<Pasteboard> GtkDragPasteboard::forDrag(GdkDragContext* context, GtkWidget* view, guint time)
+std::shared_ptr<GtkDragPasteboard> GtkDragPasteboard::forDrag(GdkDragContext* context)
 {
-    auto* held =
-        static_cast<std::shared_ptr<Pasteboard>*>(g_object_get_data(G_OBJECT(context), kPasteboardKey));
+    auto* held = static_cast<std::shared_ptr<GtkDragPasteboard>*>(
+        g_object_get_data(G_OBJECT(context), kPasteboardKey));
     if (held == nullptr) {
-        held = new std::shared_ptr<Pasteboard>(std::make_shared<GtkDragPasteboard>(context));
+        held = new std::shared_ptr<GtkDragPasteboard>(std::make_shared<GtkDragPasteboard>(context));
         g_object_set_data_full(G_OBJECT(context), kPasteboardKey, held, &deletePasteboard);
     }
-    auto* pasteboard = static_cast<GtkDragPasteboard*>(held->get());
-    pasteboard->m_view = view;
-    pasteboard->m_time = time;
     return *held;
 }
 
-void GtkDragPasteboard::connect(GtkWidget* view)
+GtkDragPasteboard::GtkDragPasteboard(GdkDragContext* context)
+    : m_context(context), m_receiver(GTK_WIDGET(g_object_ref_sink(gtk_invisible_new())))
 {
-    g_signal_connect(view, "drag-data-received", G_CALLBACK(onDataReceived), nullptr);
+    g_signal_connect(m_receiver, "drag-data-received", G_CALLBACK(onDataReceived), this);
+}
+
+GtkDragPasteboard::~GtkDragPasteboard()
+{
+    // A fetch under way holds the context, and the context this: none is left now.
+    gtk_widget_destroy(m_receiver);
+    g_object_unref(m_receiver);
+}
+
+bool GtkDragPasteboard::fetchMissing(guint time, std::function<void()> arrived)
+{
+    m_time = time;
+    const char* next = nextMissing();
+    if (next == nullptr)
+        return true;
+    m_arrived = std::move(arrived);
+    if (m_asked == nullptr)
+        ask(next);
+    return false;
+}
+
+void GtkDragPasteboard::ask(const char* target)
+{
+    m_asked = target;
+    gtk_drag_get_data(m_receiver, m_context, gdk_atom_intern(target, FALSE), m_time);
+}
+
+void GtkDragPasteboard::onDataReceived(GtkWidget*, GdkDragContext*, gint, gint, GtkSelectionData* selection,
+                                       guint, guint, gpointer self)
+{
+    auto* pasteboard = static_cast<GtkDragPasteboard*>(self);
+    const char* target = pasteboard->m_asked;
+    if (target == nullptr || gtk_selection_data_get_target(selection) != gdk_atom_intern(target, FALSE))
+        return;
+    pasteboard->m_asked = nullptr;
+    // GTK gives up on a silent source by itself and then reports no data.
+    std::optional<ClipBoardDataBlock>& data = pasteboard->m_fetched[target];
+    const gint length = gtk_selection_data_get_length(selection);
+    if (length >= 0) {
+        const guchar* bytes = gtk_selection_data_get_data(selection);
+        data.emplace(bytes, bytes + length);
+    }
+    if (const char* next = pasteboard->nextMissing()) {
+        pasteboard->ask(next);
+        return;
+    }
+    // The one who waits may start another wait from here.
+    if (std::function<void()> arrived = std::move(pasteboard->m_arrived))
+        arrived();
+}
+
+const char* GtkDragPasteboard::nextMissing() const
+{
+    for (const char* target : kTextTargets) {
+        if (!offers(target))
+            continue;
+        const auto known = m_fetched.find(target);
+        if (known == m_fetched.end())
+            return target;
+        if (known->second)
+            break; // one text form is enough
+    }
+    if (offers(fileListTarget()) && m_fetched.count(fileListTarget()) == 0)
+        return fileListTarget();
+    return nullptr;
 }
 
 bool GtkDragPasteboard::offers(const char* target) const
@@ -77,62 +117,41 @@ bool GtkDragPasteboard::offers(const char* target) const
     return false;
 }
 
+const ClipBoardDataBlock* GtkDragPasteboard::arrived(const char* target) const
+{
+    const auto known = m_fetched.find(target);
+    return known != m_fetched.end() && known->second ? &*known->second : nullptr;
+}
+
+const ClipBoardDataBlock* GtkDragPasteboard::arrivedText() const
+{
+    for (const char* target : kTextTargets)
+        if (const ClipBoardDataBlock* text = arrived(target))
+            return text;
+    return nullptr;
+}
+
 bool GtkDragPasteboard::hasType(const std::string& type)
 {
-    // The framework's own payload is readable only from a drag this process started.
-    if (type == InternalClipBoardFormat::FormatHandle().getType())
-        return false;
+    // The framework's own payload is readable only from a drag this process started, and forms
+    // the views take no drops of are not fetched.
     if (type == TextClipBoardFormat::FormatHandle().getType() ||
-        type == ClipBoardFormatHandle::utf8PlainText().getType()) {
-        for (const char* target : kTextTargets)
-            if (offers(target))
-                return true;
-        return false;
-    }
-    return offers(type.c_str());
+        type == ClipBoardFormatHandle::utf8PlainText().getType())
+        return arrivedText() != nullptr;
+    return type == fileListTarget() && arrived(fileListTarget()) != nullptr;
 }
 
 bool GtkDragPasteboard::copyItems(const std::string& type, std::vector<ClipBoardDataBlock>& items)
 {
-    if (type == InternalClipBoardFormat::FormatHandle().getType() ||
-        type == TextClipBoardFormat::FormatHandle().getType())
-        return true; // text comes in its UTF-8 form on this platform
-    ClipBoardDataBlock data;
+    // Text comes in its UTF-8 form on this platform.
     if (type == ClipBoardFormatHandle::utf8PlainText().getType()) {
-        for (const char* target : kTextTargets) {
-            if (offers(target) && fetch(target, data)) {
-                items.push_back(std::move(data));
-                break;
-            }
-        }
-        return true;
+        if (const ClipBoardDataBlock* text = arrivedText())
+            items.push_back(*text);
+    } else if (type == fileListTarget()) {
+        if (const ClipBoardDataBlock* files = arrived(fileListTarget()))
+            appendSelectionItems(type, *files, items);
     }
-    if (!offers(type.c_str()) || !fetch(type.c_str(), data))
-        return true;
-    appendSelectionItems(type, std::move(data), items);
     return true;
-}
-
-bool GtkDragPasteboard::fetch(const char* target, ClipBoardDataBlock& data)
-{
-    auto known = m_fetched.find(target);
-    if (known == m_fetched.end()) {
-        if (m_view == nullptr || s_pFetch != nullptr)
-            return false;
-        tFetch fetch;
-        fetch.target = gdk_atom_intern(target, FALSE);
-        fetch.loop = g_main_loop_new(nullptr, FALSE);
-        s_pFetch = &fetch;
-        gtk_drag_get_data(m_view, m_context, fetch.target, m_time);
-        // GTK gives up on a silent source by itself and then reports no data.
-        if (!fetch.arrived)
-            g_main_loop_run(fetch.loop);
-        s_pFetch = nullptr;
-        g_main_loop_unref(fetch.loop);
-        known = m_fetched.emplace(target, std::make_pair(fetch.ok, std::move(fetch.data))).first;
-    }
-    data = known->second.second;
-    return known->second.first;
 }
 
 } // namespace ZQ::APX::DETAIL

@@ -1,5 +1,6 @@
 // The view as drag source: the drag runs from a copy of the last pointer event any view saw, and
-// the call that starts it returns only when it has ended (the payload is the caller's).
+// the call that starts it returns only when it has ended, however it ends (the view going away ends
+// it too): the payload is the caller's.
 
 #include "Linux/ViewDragSource.h"
 
@@ -44,8 +45,20 @@ struct tOwnDrag {
     GdkDragContext* context = nullptr; // the source's: destinations see contexts of their own
     GMainLoop* loop = nullptr;
     bool failed = false;
+    bool ended = false;
+    GdkDragAction action = GdkDragAction(0); // what the destination did, once ended
 };
 tOwnDrag* s_pOwnDrag = nullptr;
+
+// The first end counts; its result goes out once the loop has been left.
+void endDrag(tOwnDrag& drag, GdkDragAction action)
+{
+    if (drag.ended)
+        return;
+    drag.ended = true;
+    drag.action = action;
+    g_main_loop_quit(drag.loop);
+}
 
 void onDragDataGet(GtkWidget*, GdkDragContext* context, GtkSelectionData* selection, guint kind, guint,
                    gpointer)
@@ -72,10 +85,19 @@ void onDragEnd(GtkWidget*, GdkDragContext* context, gpointer)
 {
     if (s_pOwnDrag == nullptr || s_pOwnDrag->context != context)
         return;
-    const GdkDragAction action =
-        s_pOwnDrag->failed ? GdkDragAction(0) : gdk_drag_context_get_selected_action(context);
-    g_main_loop_quit(s_pOwnDrag->loop);
-    DragDropManager::handleDragFinishedEvent(resultOf(action));
+    endDrag(*s_pOwnDrag,
+            s_pOwnDrag->failed ? GdkDragAction(0) : gdk_drag_context_get_selected_action(context));
+}
+
+// A view that goes takes its signals along, the end of the drag among them: GTK's drag is called
+// off while they are still there, so that the drag ends now with nothing done.
+void onSourceGone(GtkWidget*, gpointer data)
+{
+    auto* drag = static_cast<tOwnDrag*>(data);
+    if (drag->ended)
+        return;
+    gtk_drag_cancel(drag->context);
+    endDrag(*drag, GdkDragAction(0));
 }
 
 GtkTargetList* targetsOf(DETAIL::Pasteboard& pasteboard)
@@ -115,7 +137,7 @@ bool runDrag(const std::shared_ptr<DETAIL::Pasteboard>& pasteboard, uint32_t all
              const ZQ::FND::Point& hotSpot)
 {
     View::DragViewData* record = nullptr;
-    if (!View::getDragViewData(record) || record->event == nullptr || s_pOwnDrag != nullptr)
+    if (!View::getDragViewData(record) || record->event == nullptr)
         return false;
     unsigned operations = 0;
     record->effectCount = 0;
@@ -140,13 +162,19 @@ bool runDrag(const std::shared_ptr<DETAIL::Pasteboard>& pasteboard, uint32_t all
     gdk_event_free(event);
     if (drag.context != nullptr) {
         setIcon(drag.context, picture, hotSpot);
+        const gulong gone = g_signal_connect(view, "destroy", G_CALLBACK(onSourceGone), &drag);
         // The caller's payload lives on its stack: the drag ends before this returns.
         g_main_loop_run(drag.loop);
+        if (g_signal_handler_is_connected(view, gone))
+            g_signal_handler_disconnect(view, gone);
     }
     s_pOwnDrag = nullptr;
     g_main_loop_unref(drag.loop);
     g_object_unref(view);
-    return drag.context != nullptr;
+    if (drag.context == nullptr)
+        return false;
+    DragDropManager::handleDragFinishedEvent(resultOf(drag.action));
+    return true;
 }
 
 } // namespace

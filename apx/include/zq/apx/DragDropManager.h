@@ -25,6 +25,9 @@ public:
     static bool handleDragReceiveEvent(DragDropReceiveEventData* drop);
     static bool handleDragLeavedEvent(DragDropLeavedEventData* leave);
     static bool handleDragFinishedEvent(DragDropSupport::DropResult result);
+    // The window under the drag went away, and with it maybe the target and observers: they are
+    // dropped without an event.
+    static void forgetDragTargets();
     // The same name gives the same identifier for the life of the process.
     static uint32_t registerFormat(const char* name);
 
