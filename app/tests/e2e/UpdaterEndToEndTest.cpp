@@ -174,8 +174,7 @@ protected:
 
     void expectCleanEnd(UpdaterRun& run, int status = 0)
     {
-        EXPECT_EQ(run.waitForExit(), std::optional<int>(status));
-        EXPECT_EQ(run.faultLines(), std::vector<std::string>());
+        EXPECT_TRUE(run.endsAs(Testing::ChildEnd::exited(status)));
     }
 
     UpdaterScreen m_screen;
@@ -279,10 +278,9 @@ TEST_F(UpdaterEndToEndTest, SecondInstanceEndsAtOnceWithoutAWindow)
     const XWindow window = waitForPageAndWindow(first, State::eNoUpdateAvailable);
     ASSERT_NE(window, 0u);
 
+    // It fails its start: exactly the status of a failed start, no crash, no sanitizer's report.
     auto second = UpdaterRun::startWithoutDevice();
-    const auto status = second->waitForExit(10s);
-    ASSERT_TRUE(status.has_value()) << "the second instance still runs";
-    EXPECT_NE(*status, 0);
+    EXPECT_TRUE(second->endsAs(Testing::ChildEnd::exited(1), 10s));
     // It built nothing: no page, no second window, no question.
     for (const auto& line : second->lines())
         EXPECT_EQ(line.rfind("WizardPage", 0), std::string::npos) << line;
@@ -309,7 +307,7 @@ TEST_F(UpdaterEndToEndTest, WithoutADeviceShowsPageZeroAndRescanFindsNothing)
     // Ctrl+Q quits at once when no update runs.
     focusWindow(window);
     m_input.typeChord({"Control_L"}, "q");
-    EXPECT_EQ(run->waitForExit(10s), std::optional<int>(0));
+    EXPECT_TRUE(run->endsAs(Testing::ChildEnd::exited(0), 10s));
 }
 
 TEST_F(UpdaterEndToEndTest, HelpItemsOpenTheMakersPagesAndAboutShowsOneOverlay)
@@ -346,13 +344,13 @@ TEST_F(UpdaterEndToEndTest, HelpItemsOpenTheMakersPagesAndAboutShowsOneOverlay)
 
     focusWindow(window);
     m_input.typeChord({"Control_L"}, "q");
-    EXPECT_EQ(run->waitForExit(10s), std::optional<int>(0));
+    EXPECT_TRUE(run->endsAs(Testing::ChildEnd::exited(0), 10s));
 }
 
 TEST(UpdaterStartTest, WithoutADisplaySaysSoAndFails)
 {
     Testing::ChildProcess run({ZQ_UPDATER_PROGRAM}, {"DISPLAY=", "WAYLAND_DISPLAY="});
-    EXPECT_EQ(run.waitForExit(10s), std::optional<int>(1));
+    EXPECT_TRUE(run.endsAs(Testing::ChildEnd::exited(1), 10s));
     EXPECT_TRUE(run.waitForLine([](const std::string& l) { return l.find("display") != std::string::npos; }, 1s))
         << ::testing::PrintToString(run.lines());
 }
