@@ -14,22 +14,25 @@
 
 using namespace ZQ::APX;
 using ZQ::APX::TEST::ExternalProcess;
+using ZQ::Testing::ChildEnd;
 using ZQ::FND::FileName;
 using ZQ::FND::FileTypeManager;
 
 namespace {
 
-// What another process reads from the clipboard in the target; false when it gets nothing.
-bool readFromOtherProcess(const std::string& target, std::string& output)
+// What another process reads from the clipboard in the target. xclip ends with `status`: 1 when
+// nothing is offered in the target.
+std::string readFromOtherProcess(const std::string& target, int status = 0)
 {
     ExternalProcess xclip({"xclip", "-selection", "clipboard", "-o", "-t", target});
-    return xclip.finish(output);
+    std::string output;
+    EXPECT_TRUE(xclip.finish(ChildEnd::exited(status), output)) << "xclip reading " << target;
+    return output;
 }
 
 std::vector<std::string> targetsSeenByOtherProcess()
 {
-    std::string listing;
-    readFromOtherProcess("TARGETS", listing);
+    const std::string listing = readFromOtherProcess("TARGETS");
     std::vector<std::string> targets;
     std::string line;
     for (const char c : listing + "\n") {
@@ -57,6 +60,10 @@ public:
             g_usleep(10000);
         }
     }
+    // It owns the clipboard until now: had it ended, it would have lost it.
+    ~OtherOwner() { EXPECT_TRUE(m_xclip.stop()) << "xclip owning the clipboard"; }
+    OtherOwner(const OtherOwner&) = delete;
+    OtherOwner& operator=(const OtherOwner&) = delete;
 
 private:
     ExternalProcess m_xclip;
@@ -74,9 +81,7 @@ TEST_F(ClipBoardGuiTest, TextReachesOtherProcessesAndComesBackFromThem)
     TextClipBoardFormat written;
     written.setValue("Grüße, 日本 \U0001F600\nzwei");
     ClipBoard::setFormat(written);
-    std::string seen;
-    EXPECT_TRUE(readFromOtherProcess("UTF8_STRING", seen));
-    EXPECT_EQ(seen, "Grüße, 日本 \U0001F600\nzwei");
+    EXPECT_EQ(readFromOtherProcess("UTF8_STRING"), "Grüße, 日本 \U0001F600\nzwei");
     TextClipBoardFormat readBack;
     EXPECT_TRUE(ClipBoard::getFormat(readBack));
     EXPECT_EQ(readBack.getValue(), written.getValue());
@@ -92,9 +97,7 @@ TEST_F(ClipBoardGuiTest, FileListsTravelAsUriListsOneLinePerFile)
     FileListClipBoardFormat written;
     written.setFiles({FileName(boost::filesystem::path("/tmp/a b.wav")), FileName(boost::filesystem::path("/tmp/c.png"))});
     ClipBoard::setFormat(written);
-    std::string seen;
-    EXPECT_TRUE(readFromOtherProcess("text/uri-list", seen));
-    EXPECT_EQ(seen, "file:///tmp/a%20b.wav\r\nfile:///tmp/c.png\r\n");
+    EXPECT_EQ(readFromOtherProcess("text/uri-list"), "file:///tmp/a%20b.wav\r\nfile:///tmp/c.png\r\n");
 
     OtherOwner other("text/uri-list", "# from a file manager\r\nfile:///home/me/x.aif\r\n\r\nfile:///y.txt\n"
                                       "https://example.com/z\r\n");
@@ -112,8 +115,7 @@ TEST_F(ClipBoardGuiTest, AnEmptyFileListLeavesTheClipboardCleared)
     text.setValue("before");
     ClipBoard::setFormat(text);
     ClipBoard::setFormat(FileListClipBoardFormat());
-    std::string seen;
-    EXPECT_FALSE(readFromOtherProcess("UTF8_STRING", seen));
+    EXPECT_EQ(readFromOtherProcess("UTF8_STRING", 1), "");
     TextClipBoardFormat readBack;
     EXPECT_FALSE(ClipBoard::getFormat(readBack));
 }
@@ -129,7 +131,9 @@ TEST_F(ClipBoardGuiTest, TheInternalFormatStaysInsideItsProcess)
     InternalClipBoardFormat readBack;
     ASSERT_TRUE(ClipBoard::getFormat(readBack));
     EXPECT_EQ(readBack.getData(), reinterpret_cast<DragDropData*>(&data));
+    // The listing is there (an empty one would hide the internal type as well).
     const auto targets = targetsSeenByOtherProcess();
+    EXPECT_NE(std::find(targets.begin(), targets.end(), "TARGETS"), targets.end()) << ::testing::PrintToString(targets);
     EXPECT_EQ(std::find(targets.begin(), targets.end(), type), targets.end());
 
     OtherOwner other(type, std::string(16, '\x41'));
