@@ -15,6 +15,7 @@
 
 #include <boost/filesystem.hpp>
 
+#include <functional>
 #include <thread>
 
 namespace ZQ::TEST {
@@ -157,19 +158,64 @@ protected:
         // Yes is the button before the default No.
         if (yes)
             m_input.typeChord({"Shift_L"}, "Tab");
-        typeKeys({"Return"});
+        m_input.typeChord({}, "Return");
         m_input.movePointer(1279, 1023);
         m_input.flush();
     }
-    // One key after the other, each given time to take effect (a menu opens between them).
-    void typeKeys(const std::vector<const char*>& keys)
+
+    // The updater's open menus: its other mapped top-level windows, the last opened last.
+    std::vector<XWindow> openMenus(XWindow window) const
     {
-        for (const char* key : keys) {
-            m_input.pressKey(key);
-            m_input.releaseKey(key);
-            m_input.flush();
-            std::this_thread::sleep_for(150ms);
+        std::vector<XWindow> menus;
+        for (const auto& [other, title] : m_screen.topLevels()) {
+            if (other != window)
+                menus.push_back(other);
         }
+        return menus;
+    }
+    std::vector<uint32_t> pixelsOf(XWindow window)
+    {
+        const ScreenRect r = m_screen.geometry(window);
+        return m_input.readPixels(r.x, r.y, r.width, r.height);
+    }
+    // Walks the menus from the keyboard: F10 opens the first menu, Right the next one, Down moves
+    // the highlight, Return activates the item. Each key is followed only once it has shown its
+    // effect (the menu it opens mapped, the highlight moved, the menus closed); false, with the
+    // failure, when one does not show within the bound.
+    bool chooseFromMenus(XWindow window, const std::vector<const char*>& keys)
+    {
+        focusWindow(window);
+        for (const char* key : keys) {
+            const std::vector<XWindow> before = openMenus(window);
+            const XWindow menu = before.empty() ? 0 : before.back();
+            const std::vector<uint32_t> painted = menu ? pixelsOf(menu) : std::vector<uint32_t>();
+            std::function<bool()> shown;
+            if (std::string(key) == "F10")
+                shown = [&] { return !openMenus(window).empty(); };
+            else if (std::string(key) == "Right")
+                shown = [&] {
+                    const auto menus = openMenus(window);
+                    return !menus.empty() && menus.back() != menu;
+                };
+            else if (std::string(key) == "Down")
+                shown = [&] { return menu != 0 && pixelsOf(menu) != painted; };
+            else if (std::string(key) == "Return")
+                shown = [&] { return openMenus(window).empty(); };
+            else {
+                ADD_FAILURE() << "no effect known for " << key;
+                return false;
+            }
+            m_input.typeChord({}, key);
+            m_input.flush();
+            if (!Testing::XTestDriver::spinUntil(shown, 5000)) {
+                std::string typed;
+                for (const char* k : keys)
+                    typed += std::string(typed.empty() ? "" : " ") + k;
+                ADD_FAILURE() << key << " (of " << typed << ") showed no effect in the menus within 5 s";
+                return false;
+            }
+        }
+        return true;
     }
 
     void expectCleanEnd(UpdaterRun& run, int status = 0)
@@ -318,9 +364,8 @@ TEST_F(UpdaterEndToEndTest, HelpItemsOpenTheMakersPagesAndAboutShowsOneOverlay)
     ASSERT_NE(window, 0u);
 
     // F10 opens the first menu; Right goes on to Help.
-    focusWindow(window);
-    typeKeys({"F10", "Right", "Down", "Return"});
-    typeKeys({"F10", "Right", "Down", "Down", "Return"});
+    ASSERT_TRUE(chooseFromMenus(window, {"F10", "Right", "Down", "Return"}));
+    ASSERT_TRUE(chooseFromMenus(window, {"F10", "Right", "Down", "Down", "Return"}));
     const std::vector<std::string> urls = handler.takeUrls(2);
     EXPECT_EQ(urls, (std::vector<std::string>{FirmwareUpdaterApp::knowledgeBaseURL(), FirmwareUpdaterApp::makerSiteURL()}));
     ASSERT_EQ(urls.size(), 2u);
@@ -336,8 +381,7 @@ TEST_F(UpdaterEndToEndTest, HelpItemsOpenTheMakersPagesAndAboutShowsOneOverlay)
     expectWindowShowsReference(window, "page-0-after-about");
     m_reference.showAbout();
     // The application menu's About item (the first item of the first menu) shows the same overlay.
-    focusWindow(window);
-    typeKeys({"F10", "Down", "Return"});
+    ASSERT_TRUE(chooseFromMenus(window, {"F10", "Down", "Return"}));
     m_input.movePointer(1279, 1023);
     m_input.flush();
     expectWindowShowsReference(window, "about-menu");
