@@ -205,6 +205,8 @@ TEST(DragDropDelegate, TheWindowingDelegateReadsTextAndTheTypedPayloadTheDoNothi
     DragDropRequestEventData event;
     event.data = &data;
 
+    // The delegate is process-wide and an earlier test's application installed its own.
+    setDragDropDelegate(nullptr);
     EXPECT_EQ(DNDDelegate::getInternalDragDropData(event), nullptr);
     EXPECT_FALSE(getDragDropDelegate().getExternalText(event));
     EXPECT_EQ(getDragDropDelegate().registerDNDFormat("test.delegate.row"), 0u);

@@ -1,4 +1,5 @@
 #include "support/FixtureTree.h"
+#include "zq/testing/ChildOutcome.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +18,10 @@
 namespace {
 
 using ZQ::FND::TEST::FixtureTree;
+using ZQ::Testing::ChildEnd;
 
-// A probe copy with a pipe on its standard input and output.
+// A probe copy with a pipe on its standard input and output. It must end with status 0, or by
+// SIGKILL once the test has killed it.
 class ProbeProcess {
 public:
     ProbeProcess(const std::string& program, const std::vector<std::string>& args)
@@ -31,13 +34,18 @@ public:
         for (const std::string& arg : args)
             argv.push_back(const_cast<char*>(arg.c_str()));
         argv.push_back(nullptr);
+        const std::vector<std::string> environment = ZQ::Testing::childEnvironment();
+        std::vector<char*> envp;
+        for (const std::string& entry : environment)
+            envp.push_back(const_cast<char*>(entry.c_str()));
+        envp.push_back(nullptr);
         m_pid = fork();
         if (m_pid == 0) {
             dup2(in[0], STDIN_FILENO);
             dup2(out[1], STDOUT_FILENO);
             for (const int fd : {in[0], in[1], out[0], out[1]})
                 close(fd);
-            execv(program.c_str(), argv.data());
+            execve(program.c_str(), argv.data(), envp.data());
             _exit(127);
         }
         close(in[0]);
@@ -69,15 +77,22 @@ public:
             close(m_input);
         m_input = -1;
     }
-    void kill() const { ::kill(m_pid, SIGKILL); }
+    void kill()
+    {
+        ::kill(m_pid, SIGKILL);
+        m_expected = ChildEnd::killedBy(SIGKILL);
+    }
     void wait()
     {
-        if (m_pid > 0)
-            waitpid(m_pid, nullptr, 0);
+        int status = 0;
+        if (m_pid > 0 && waitpid(m_pid, &status, 0) == m_pid) {
+            EXPECT_TRUE(ZQ::Testing::endedAs(ChildEnd::fromWaitStatus(status), m_expected, "")) << "the probe";
+        }
         m_pid = -1;
     }
 
 private:
+    ChildEnd m_expected = ChildEnd::exited(0);
     pid_t m_pid = -1;
     int m_input = -1;
     int m_output = -1;

@@ -96,9 +96,9 @@ Start timeStart(const std::vector<std::string>& argv, const std::string& title, 
         return start;
     start.seconds = std::chrono::duration<double>(Clock::now() - begin).count();
     // The hello world ends by itself once painted; the updater is stopped a second after.
-    if (!child.waitForExit(1s)) {
+    if (!child.waitForEnd(1s)) {
         child.signal(SIGTERM);
-        child.waitForExit(10s);
+        child.waitForEnd(10s);
     }
     start.residentKiB = child.peakResidentKiB();
     std::this_thread::sleep_for(200ms);
@@ -145,14 +145,14 @@ int main()
     Testing::ChildProcess road({ZQ_EMULATOR, "--report", ZQ_E2E_WORK_DIR "/road-report.json", "--", ZQ_ROAD_PROGRAM});
     pid_t roadPid = -1;
     double roadCpuSeconds = 0;
-    std::optional<int> roadExit;
-    while (!(roadExit = road.waitForExit(20ms)) && Clock::now() - roadStart < 120s) {
+    std::optional<Testing::ChildEnd> roadEnd;
+    while (!(roadEnd = road.waitForEnd(20ms)) && Clock::now() - roadStart < 120s) {
         if (roadPid < 0)
             roadPid = pidRunning(ZQ_ROAD_PROGRAM);
         if (roadPid > 0)
             roadCpuSeconds = std::max(roadCpuSeconds, cpuSeconds(roadPid));
     }
-    if (roadExit != std::optional<int>(0) || roadPid < 0) {
+    if (roadEnd != Testing::ChildEnd::exited(0) || roadPid < 0) {
         std::fprintf(stderr, "the headless road failed\n");
         return 1;
     }

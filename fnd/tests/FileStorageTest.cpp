@@ -3,6 +3,7 @@
 #include "zq/fnd/FileManager.h"
 #include "zq/fnd/FileStream.h"
 #include "zq/fnd/FileTypeManager.h"
+#include "zq/testing/ChildOutcome.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@ using ZQ::FND::FileName;
 using ZQ::FND::FileStorage;
 using ZQ::FND::IStorage;
 using ZQ::FND::Testing::TempFolder;
+using ZQ::Testing::ChildEnd;
 
 namespace {
 
@@ -31,15 +33,15 @@ std::string contentOf(const std::string& posix)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Runs body in a forked child and returns its exit status.
-template <typename Body> int inChild(Body body)
+// Runs body in a forked child; it ends with body's result as its exit status.
+template <typename Body> ChildEnd inChild(Body body)
 {
     const pid_t child = fork();
     if (child == 0)
         _exit(body());
     int status = 0;
     waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return ChildEnd::fromWaitStatus(status);
 }
 
 } // namespace
@@ -111,14 +113,14 @@ TEST(FileStorage, ExclusiveLockKeepsOtherProcessesOut)
     FileStorage holder;
     ASSERT_TRUE(holder.open(nameOf(path), IStorage::eRead, IStorage::eLockNoWait));
 
-    const int status = inChild([&path] {
+    const ChildEnd end = inChild([&path] {
         FileStorage reader;
         const bool read = reader.open(nameOf(path), IStorage::eRead, IStorage::eLockNoWait);
         FileStorage writer;
         const bool write = writer.open(nameOf(path), IStorage::eWrite, IStorage::eLockNoWait);
         return (read ? 1 : 0) | (write ? 2 : 0) | (writer.getState() == 3 ? 0 : 4);
     });
-    EXPECT_EQ(status, 0) << "both opens refused while the lock is held";
+    EXPECT_EQ(end, ChildEnd::exited(0)) << "both opens refused while the lock is held";
     EXPECT_EQ(contentOf(path), "keep me") << "a refused writer truncates nothing";
 
     holder.close();
@@ -126,7 +128,7 @@ TEST(FileStorage, ExclusiveLockKeepsOtherProcessesOut)
                   FileStorage reader;
                   return reader.open(nameOf(path), IStorage::eRead, IStorage::eLockNoWait) ? 0 : 1;
               }),
-              0);
+              ChildEnd::exited(0));
 }
 
 TEST(FileStream, ReadsTypedValuesFromAFile)

@@ -4,6 +4,7 @@
 #include "zq/fnd/Stream.h"
 
 #include "support/FixtureTree.h"
+#include "zq/testing/ChildOutcome.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,9 @@ Bytes compile(const std::string& po, const char* endianness)
     tree.write("in.po", po);
     const std::string command = "msgfmt --endianness=" + std::string(endianness) + " -o '" +
                                 tree.path("out.mo") + "' '" + tree.path("in.po") + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    EXPECT_TRUE(ZQ::Testing::endedAs(ZQ::Testing::ChildEnd::fromWaitStatus(std::system(command.c_str())),
+                                     ZQ::Testing::ChildEnd::exited(0), ""))
+        << command;
     std::ifstream in(tree.path("out.mo"), std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }

@@ -2,13 +2,13 @@
 #include "zq/fnd/GetTextLoader.h"
 
 #include "support/FixtureTree.h"
+#include "zq/testing/ChildOutcome.h"
 
 #include <gtest/gtest.h>
 
 #include <boost/filesystem.hpp>
 
 #include <cstdio>
-#include <memory>
 
 using namespace ZQ::FND;
 
@@ -31,11 +31,14 @@ void makeBundle(const TEST::FixtureTree& tree, std::initializer_list<const char*
 std::string runProbe(const std::string& executable, const std::string& environment, const char* locale)
 {
     const std::string command = "env -i " + environment + " '" + executable + "' " + locale;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    FILE* pipe = popen(command.c_str(), "r");
     std::string output;
     char buffer[256];
-    while (pipe && fgets(buffer, sizeof buffer, pipe.get()))
+    while (pipe && fgets(buffer, sizeof buffer, pipe))
         output += buffer;
+    const int status = pipe ? pclose(pipe) : -1;
+    EXPECT_TRUE(ZQ::Testing::endedAs(ZQ::Testing::ChildEnd::fromWaitStatus(status), ZQ::Testing::ChildEnd::exited(0), ""))
+        << command;
     return output;
 }
 

@@ -15,6 +15,7 @@
 
 #include <boost/filesystem.hpp>
 
+#include <functional>
 #include <thread>
 
 namespace ZQ::TEST {
@@ -157,25 +158,69 @@ protected:
         // Yes is the button before the default No.
         if (yes)
             m_input.typeChord({"Shift_L"}, "Tab");
-        typeKeys({"Return"});
+        m_input.typeChord({}, "Return");
         m_input.movePointer(1279, 1023);
         m_input.flush();
     }
-    // One key after the other, each given time to take effect (a menu opens between them).
-    void typeKeys(const std::vector<const char*>& keys)
+
+    // The updater's open menus: its other mapped top-level windows, the last opened last.
+    std::vector<XWindow> openMenus(XWindow window) const
     {
-        for (const char* key : keys) {
-            m_input.pressKey(key);
-            m_input.releaseKey(key);
-            m_input.flush();
-            std::this_thread::sleep_for(150ms);
+        std::vector<XWindow> menus;
+        for (const auto& [other, title] : m_screen.topLevels()) {
+            if (other != window)
+                menus.push_back(other);
         }
+        return menus;
+    }
+    std::vector<uint32_t> pixelsOf(XWindow window)
+    {
+        const ScreenRect r = m_screen.geometry(window);
+        return m_input.readPixels(r.x, r.y, r.width, r.height);
+    }
+    // Walks the menus from the keyboard: F10 opens the first menu, Right the next one, Down moves
+    // the highlight, Return activates the item. Each key is followed only once it has shown its
+    // effect (the menu it opens mapped, the highlight moved, the menus closed); false, with the
+    // failure, when one does not show within the bound.
+    bool chooseFromMenus(XWindow window, const std::vector<const char*>& keys)
+    {
+        focusWindow(window);
+        for (const char* key : keys) {
+            const std::vector<XWindow> before = openMenus(window);
+            const XWindow menu = before.empty() ? 0 : before.back();
+            const std::vector<uint32_t> painted = menu ? pixelsOf(menu) : std::vector<uint32_t>();
+            std::function<bool()> shown;
+            if (std::string(key) == "F10")
+                shown = [&] { return !openMenus(window).empty(); };
+            else if (std::string(key) == "Right")
+                shown = [&] {
+                    const auto menus = openMenus(window);
+                    return !menus.empty() && menus.back() != menu;
+                };
+            else if (std::string(key) == "Down")
+                shown = [&] { return menu != 0 && pixelsOf(menu) != painted; };
+            else if (std::string(key) == "Return")
+                shown = [&] { return openMenus(window).empty(); };
+            else {
+                ADD_FAILURE() << "no effect known for " << key;
+                return false;
+            }
+            m_input.typeChord({}, key);
+            m_input.flush();
+            if (!Testing::XTestDriver::spinUntil(shown, 5000)) {
+                std::string typed;
+                for (const char* k : keys)
+                    typed += std::string(typed.empty() ? "" : " ") + k;
+                ADD_FAILURE() << key << " (of " << typed << ") showed no effect in the menus within 5 s";
+                return false;
+            }
+        }
+        return true;
     }
 
     void expectCleanEnd(UpdaterRun& run, int status = 0)
     {
-        EXPECT_EQ(run.waitForExit(), std::optional<int>(status));
-        EXPECT_EQ(run.faultLines(), std::vector<std::string>());
+        EXPECT_TRUE(run.endsAs(Testing::ChildEnd::exited(status)));
     }
 
     UpdaterScreen m_screen;
@@ -279,10 +324,9 @@ TEST_F(UpdaterEndToEndTest, SecondInstanceEndsAtOnceWithoutAWindow)
     const XWindow window = waitForPageAndWindow(first, State::eNoUpdateAvailable);
     ASSERT_NE(window, 0u);
 
+    // It fails its start: exactly the status of a failed start, no crash, no sanitizer's report.
     auto second = UpdaterRun::startWithoutDevice();
-    const auto status = second->waitForExit(10s);
-    ASSERT_TRUE(status.has_value()) << "the second instance still runs";
-    EXPECT_NE(*status, 0);
+    EXPECT_TRUE(second->endsAs(Testing::ChildEnd::exited(1), 10s));
     // It built nothing: no page, no second window, no question.
     for (const auto& line : second->lines())
         EXPECT_EQ(line.rfind("WizardPage", 0), std::string::npos) << line;
@@ -309,7 +353,7 @@ TEST_F(UpdaterEndToEndTest, WithoutADeviceShowsPageZeroAndRescanFindsNothing)
     // Ctrl+Q quits at once when no update runs.
     focusWindow(window);
     m_input.typeChord({"Control_L"}, "q");
-    EXPECT_EQ(run->waitForExit(10s), std::optional<int>(0));
+    EXPECT_TRUE(run->endsAs(Testing::ChildEnd::exited(0), 10s));
 }
 
 TEST_F(UpdaterEndToEndTest, HelpItemsOpenTheMakersPagesAndAboutShowsOneOverlay)
@@ -320,9 +364,8 @@ TEST_F(UpdaterEndToEndTest, HelpItemsOpenTheMakersPagesAndAboutShowsOneOverlay)
     ASSERT_NE(window, 0u);
 
     // F10 opens the first menu; Right goes on to Help.
-    focusWindow(window);
-    typeKeys({"F10", "Right", "Down", "Return"});
-    typeKeys({"F10", "Right", "Down", "Down", "Return"});
+    ASSERT_TRUE(chooseFromMenus(window, {"F10", "Right", "Down", "Return"}));
+    ASSERT_TRUE(chooseFromMenus(window, {"F10", "Right", "Down", "Down", "Return"}));
     const std::vector<std::string> urls = handler.takeUrls(2);
     EXPECT_EQ(urls, (std::vector<std::string>{FirmwareUpdaterApp::knowledgeBaseURL(), FirmwareUpdaterApp::makerSiteURL()}));
     ASSERT_EQ(urls.size(), 2u);
@@ -338,21 +381,20 @@ TEST_F(UpdaterEndToEndTest, HelpItemsOpenTheMakersPagesAndAboutShowsOneOverlay)
     expectWindowShowsReference(window, "page-0-after-about");
     m_reference.showAbout();
     // The application menu's About item (the first item of the first menu) shows the same overlay.
-    focusWindow(window);
-    typeKeys({"F10", "Down", "Return"});
+    ASSERT_TRUE(chooseFromMenus(window, {"F10", "Down", "Return"}));
     m_input.movePointer(1279, 1023);
     m_input.flush();
     expectWindowShowsReference(window, "about-menu");
 
     focusWindow(window);
     m_input.typeChord({"Control_L"}, "q");
-    EXPECT_EQ(run->waitForExit(10s), std::optional<int>(0));
+    EXPECT_TRUE(run->endsAs(Testing::ChildEnd::exited(0), 10s));
 }
 
 TEST(UpdaterStartTest, WithoutADisplaySaysSoAndFails)
 {
     Testing::ChildProcess run({ZQ_UPDATER_PROGRAM}, {"DISPLAY=", "WAYLAND_DISPLAY="});
-    EXPECT_EQ(run.waitForExit(10s), std::optional<int>(1));
+    EXPECT_TRUE(run.endsAs(Testing::ChildEnd::exited(1), 10s));
     EXPECT_TRUE(run.waitForLine([](const std::string& l) { return l.find("display") != std::string::npos; }, 1s))
         << ::testing::PrintToString(run.lines());
 }

@@ -79,7 +79,11 @@ public:
     }
     std::vector<int> pages() const { return tracedPages(*m_process); }
 
-    std::optional<int> waitForExit(std::chrono::milliseconds timeout = 60s) { return m_process->waitForExit(timeout); }
+    // Waits for the end of the run (the emulator ends with its command's status) and checks it.
+    ::testing::AssertionResult endsAs(const Testing::ChildEnd& expected, std::chrono::milliseconds timeout = 60s)
+    {
+        return m_process->endsAs(expected, timeout);
+    }
 
     // The emulator's report, once the run has ended; empty when there is none.
     std::string report() const
@@ -88,19 +92,6 @@ public:
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     bool reportSays(const std::string& entry) const { return report().find(entry) != std::string::npos; }
-
-    // Lines of a sanitizer or a crash on standard error.
-    std::vector<std::string> faultLines() const
-    {
-        std::vector<std::string> faults;
-        for (const auto& l : m_process->lines()) {
-            if (l.find("AddressSanitizer") != std::string::npos || l.find("runtime error:") != std::string::npos ||
-                l.find("LeakSanitizer") != std::string::npos || l.find("Segmentation") != std::string::npos ||
-                l.find("terminate called") != std::string::npos)
-                faults.push_back(l);
-        }
-        return faults;
-    }
 
 private:
     static std::vector<std::string> environment()

@@ -22,8 +22,7 @@ namespace {
 
 std::vector<std::string> targetsSeenByOtherProcess()
 {
-    std::string listing;
-    readFromOtherProcess("TARGETS", listing);
+    const std::string listing = readFromOtherProcess("TARGETS");
     std::vector<std::string> targets;
     std::string line;
     for (const char c : listing + "\n") {
@@ -47,9 +46,7 @@ TEST_F(ClipBoardGuiTest, TextReachesOtherProcessesAndComesBackFromThem)
     TextClipBoardFormat written;
     written.setValue("Grüße, 日本 \U0001F600\nzwei");
     ClipBoard::setFormat(written);
-    std::string seen;
-    EXPECT_TRUE(readFromOtherProcess("UTF8_STRING", seen));
-    EXPECT_EQ(seen, "Grüße, 日本 \U0001F600\nzwei");
+    EXPECT_EQ(readFromOtherProcess("UTF8_STRING"), "Grüße, 日本 \U0001F600\nzwei");
     TextClipBoardFormat readBack;
     EXPECT_TRUE(ClipBoard::getFormat(readBack));
     EXPECT_EQ(readBack.getValue(), written.getValue());
@@ -65,9 +62,7 @@ TEST_F(ClipBoardGuiTest, FileListsTravelAsUriListsOneLinePerFile)
     FileListClipBoardFormat written;
     written.setFiles({FileName(boost::filesystem::path("/tmp/a b.wav")), FileName(boost::filesystem::path("/tmp/c.png"))});
     ClipBoard::setFormat(written);
-    std::string seen;
-    EXPECT_TRUE(readFromOtherProcess("text/uri-list", seen));
-    EXPECT_EQ(seen, "file:///tmp/a%20b.wav\r\nfile:///tmp/c.png\r\n");
+    EXPECT_EQ(readFromOtherProcess("text/uri-list"), "file:///tmp/a%20b.wav\r\nfile:///tmp/c.png\r\n");
 
     OtherOwner other("text/uri-list", "# from a file manager\r\nfile:///home/me/x.aif\r\n\r\nfile:///y.txt\n"
                                       "https://example.com/z\r\n");
@@ -85,8 +80,7 @@ TEST_F(ClipBoardGuiTest, AnEmptyFileListLeavesTheClipboardCleared)
     text.setValue("before");
     ClipBoard::setFormat(text);
     ClipBoard::setFormat(FileListClipBoardFormat());
-    std::string seen;
-    EXPECT_FALSE(readFromOtherProcess("UTF8_STRING", seen));
+    EXPECT_EQ(readFromOtherProcess("UTF8_STRING", 1), "");
     TextClipBoardFormat readBack;
     EXPECT_FALSE(ClipBoard::getFormat(readBack));
 }
@@ -102,7 +96,9 @@ TEST_F(ClipBoardGuiTest, TheInternalFormatStaysInsideItsProcess)
     InternalClipBoardFormat readBack;
     ASSERT_TRUE(ClipBoard::getFormat(readBack));
     EXPECT_EQ(readBack.getData(), reinterpret_cast<DragDropData*>(&data));
+    // The listing is there (an empty one would hide the internal type as well).
     const auto targets = targetsSeenByOtherProcess();
+    EXPECT_NE(std::find(targets.begin(), targets.end(), "TARGETS"), targets.end()) << ::testing::PrintToString(targets);
     EXPECT_EQ(std::find(targets.begin(), targets.end(), type), targets.end());
 
     OtherOwner other(type, std::string(16, '\x41'));

@@ -10,11 +10,14 @@
 
 namespace ZQ::APX::TEST {
 
-// What another process reads from the clipboard in the target; false when it gets nothing.
-inline bool readFromOtherProcess(const std::string& target, std::string& output)
+// What another process reads from the clipboard in the target. xclip ends with `status`: 1 when
+// nothing is offered in the target.
+inline std::string readFromOtherProcess(const std::string& target, int status = 0)
 {
     ExternalProcess xclip({"xclip", "-selection", "clipboard", "-o", "-t", target});
-    return xclip.finish(output);
+    std::string output;
+    EXPECT_TRUE(xclip.finish(Testing::ChildEnd::exited(status), output)) << "xclip reading " << target;
+    return output;
 }
 
 // Another process that owns the clipboard with the data in the target, until destroyed.
@@ -33,6 +36,10 @@ public:
             g_usleep(10000);
         }
     }
+    // It owns the clipboard until now: had it ended, it would have lost it.
+    ~OtherOwner() { EXPECT_TRUE(m_xclip.stop()) << "xclip owning the clipboard"; }
+    OtherOwner(const OtherOwner&) = delete;
+    OtherOwner& operator=(const OtherOwner&) = delete;
 
 private:
     ExternalProcess m_xclip;

@@ -3,6 +3,7 @@
 // panel, pick something, confirm or cancel.
 
 #include <boost/filesystem/path.hpp>
+#include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
 #include <functional>
@@ -17,6 +18,7 @@ struct Seen {
     std::string title;
     std::string folder;
     std::string name;
+    std::string chosen; // the file selected when the panel answered
     GtkFileChooserAction action = GTK_FILE_CHOOSER_ACTION_OPEN;
     std::vector<std::string> filters;
     std::vector<std::vector<bool>> filterMatches; // per filter: matches of kProbes
@@ -50,6 +52,7 @@ inline Seen look(GtkFileChooser* chooser)
     seen.action = gtk_file_chooser_get_action(chooser);
     if (seen.action == GTK_FILE_CHOOSER_ACTION_SAVE)
         seen.name = takeString(gtk_file_chooser_get_current_name(chooser));
+    seen.chosen = takeString(gtk_file_chooser_get_filename(chooser));
     GSList* filters = gtk_file_chooser_list_filters(chooser);
     for (GSList* f = filters; f != nullptr; f = f->next) {
         GtkFileFilter* filter = GTK_FILE_FILTER(f->data);
@@ -68,23 +71,26 @@ inline Seen look(GtkFileChooser* chooser)
 // What running the panel answered, and how it looked just before the driver's response.
 struct Driven {
     bool confirmed = false;
+    std::optional<GtkResponseType> answer; // the one `act` gave
     Seen seen;
 };
 
 using Act = std::function<std::optional<GtkResponseType>(GtkFileChooser*)>;
 
 // Calls run, which shows the panel modally; once the panel is up, `act` is called on it until it
-// answers a response (cancel after ten seconds).
+// answers a response. A panel that gets no answer in ten seconds is cancelled, and the test fails:
+// a refusal seen then would prove nothing.
 inline Driven driveChooser(const std::function<bool()>& run, Act act)
 {
     struct State {
         Act act;
-        Seen* seen;
+        Driven* driven;
         bool looked = false;
+        bool gaveUp = false;
         gint64 giveUp = g_get_monotonic_time() + 10 * G_USEC_PER_SEC;
     };
     Driven result;
-    State state{std::move(act), &result.seen};
+    State state{std::move(act), &result};
     const guint source = g_timeout_add(
         10,
         [](gpointer data) -> gboolean {
@@ -92,20 +98,23 @@ inline Driven driveChooser(const std::function<bool()>& run, Act act)
             GtkFileChooser* chooser = openChooser();
             if (chooser == nullptr)
                 return G_SOURCE_CONTINUE;
-            auto response = s->act(chooser);
-            if (!response && g_get_monotonic_time() > s->giveUp)
-                response = GTK_RESPONSE_CANCEL;
-            if (!response)
+            const auto response = s->act(chooser);
+            if (!response && g_get_monotonic_time() <= s->giveUp)
                 return G_SOURCE_CONTINUE;
-            if (!s->looked)
-                *s->seen = look(chooser);
+            s->gaveUp = s->gaveUp || !response;
+            if (!s->looked) {
+                s->driven->seen = look(chooser);
+                s->driven->answer = response;
+            }
             s->looked = true;
-            gtk_dialog_response(GTK_DIALOG(chooser), *response);
+            // Answered again on later ticks: the chooser may let a response pass only once it is ready.
+            gtk_dialog_response(GTK_DIALOG(chooser), response.value_or(GTK_RESPONSE_CANCEL));
             return G_SOURCE_CONTINUE; // removed below, after the dialog has closed
         },
         &state);
     result.confirmed = run();
     g_source_remove(source);
+    EXPECT_FALSE(state.gaveUp) << "the panel never got its answer";
     return result;
 }
 

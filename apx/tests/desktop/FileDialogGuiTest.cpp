@@ -142,7 +142,11 @@ TEST_F(FileDialogGuiTest, AChosenNameThatIsNotUtf8IsRefused)
     std::ofstream(odd) << "x";
     FileDialog dialog;
     dialog.setInitialFileOrDirectory(folderName(dir));
-    EXPECT_FALSE(drive(dialog, FileDialog::eOpenFile, pick(odd)).confirmed);
+    const Driven driven = drive(dialog, FileDialog::eOpenFile, pick(odd));
+    // The panel did take the name and was confirmed: the refusal is the dialog's.
+    ASSERT_EQ(driven.answer, std::optional<GtkResponseType>(GTK_RESPONSE_ACCEPT));
+    ASSERT_EQ(driven.seen.chosen, odd.string());
+    EXPECT_FALSE(driven.confirmed);
     EXPECT_EQ(dialog.getFileName().getMode(), FileName::eEmpty);
 }
 

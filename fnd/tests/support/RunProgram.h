@@ -1,10 +1,13 @@
 #pragma once
 // Runs a program in a child process from a given folder and returns what it printed on standard
-// output, followed by "exit status N" when it did not exit with 0.
+// output, followed by what was wrong when it did not end with status 0 (the tests' common rule).
+
+#include "zq/testing/ChildOutcome.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -25,6 +28,17 @@ inline std::string runProgram(const std::string& program, const std::string& fol
     for (const std::string& arg : args)
         argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
+    std::vector<std::string> environment = Testing::childEnvironment();
+    if (searchPath) {
+        environment.erase(std::remove_if(environment.begin(), environment.end(),
+                                         [](const std::string& entry) { return entry.rfind("PATH=", 0) == 0; }),
+                          environment.end());
+        environment.push_back("PATH=" + *searchPath);
+    }
+    std::vector<char*> envp;
+    for (const std::string& entry : environment)
+        envp.push_back(const_cast<char*>(entry.c_str()));
+    envp.push_back(nullptr);
     const pid_t child = fork();
     if (child == 0) {
         dup2(out[1], STDOUT_FILENO);
@@ -32,11 +46,12 @@ inline std::string runProgram(const std::string& program, const std::string& fol
         close(out[1]);
         if (chdir(folder.c_str()) != 0)
             _exit(126);
+        // execvpe looks the program up on this process's PATH.
         if (searchPath) {
             setenv("PATH", searchPath->c_str(), 1);
-            execvp(program.c_str(), argv.data());
+            execvpe(program.c_str(), argv.data(), envp.data());
         } else {
-            execv(program.c_str(), argv.data());
+            execve(program.c_str(), argv.data(), envp.data());
         }
         _exit(127);
     }
@@ -48,8 +63,10 @@ inline std::string runProgram(const std::string& program, const std::string& fol
     close(out[0]);
     int status = 0;
     waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        output += "exit status " + std::to_string(status);
+    const ::testing::AssertionResult ended =
+        Testing::endedAs(Testing::ChildEnd::fromWaitStatus(status), Testing::ChildEnd::exited(0), "");
+    if (!ended)
+        output += ended.message();
     return output;
 }
 

@@ -22,6 +22,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::vect
         if (!replaced)
             env.push_back(entry);
     }
+    env = withSanitizerExitStatus(env);
     std::vector<char*> args, envp;
     for (const auto& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));
@@ -53,12 +54,15 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::vect
 
 ChildProcess::~ChildProcess()
 {
-    if (m_pid > 0 && !m_exitStatus) {
+    if (m_pid > 0 && !m_end) {
         signal(SIGKILL);
-        waitForExit(std::chrono::seconds(10));
+        waitForEnd(std::chrono::seconds(10));
     }
     if (m_reader.joinable())
         m_reader.join();
+    const std::vector<std::string> reports = faultReports(standardError());
+    if (!m_endChecked && !reports.empty())
+        ADD_FAILURE() << "a child whose end no one checked reported: " << ::testing::PrintToString(reports);
 }
 
 void ChildProcess::readStandardError(int fd)
@@ -113,18 +117,18 @@ std::size_t ChildProcess::lineCount() const
     return m_lines.size();
 }
 
-std::optional<int> ChildProcess::waitForExit(std::chrono::milliseconds timeout)
+std::optional<ChildEnd> ChildProcess::waitForEnd(std::chrono::milliseconds timeout)
 {
-    if (m_exitStatus || m_pid <= 0)
-        return m_exitStatus;
+    if (m_end || m_pid <= 0)
+        return m_end;
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
         int status = 0;
         rusage usage{};
         if (wait4(m_pid, &status, WNOHANG, &usage) == m_pid) {
             m_peakResidentKiB = usage.ru_maxrss;
-            m_exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            return m_exitStatus;
+            m_end = ChildEnd::fromWaitStatus(status);
+            return m_end;
         }
         if (std::chrono::steady_clock::now() >= deadline)
             return std::nullopt;
@@ -132,9 +136,31 @@ std::optional<int> ChildProcess::waitForExit(std::chrono::milliseconds timeout)
     }
 }
 
+::testing::AssertionResult ChildProcess::endsAs(const ChildEnd& expected, std::chrono::milliseconds timeout)
+{
+    m_endChecked = true;
+    if (!started())
+        return ::testing::AssertionFailure() << "the child did not start";
+    const std::optional<ChildEnd> end = waitForEnd(timeout);
+    // What it wrote last may still be in the pipe (a program it started may hold the pipe open).
+    if (end) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait_for(lock, std::chrono::seconds(2), [this] { return m_errorClosed; });
+    }
+    return endedAs(end, expected, standardError());
+}
+
+std::string ChildProcess::standardError() const
+{
+    std::string text;
+    for (const std::string& line : lines())
+        text += line + "\n";
+    return text;
+}
+
 void ChildProcess::signal(int signalNumber)
 {
-    if (m_pid > 0 && !m_exitStatus)
+    if (m_pid > 0 && !m_end)
         kill(-m_pid, signalNumber);
 }
 

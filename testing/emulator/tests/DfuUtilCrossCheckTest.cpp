@@ -1,6 +1,7 @@
 // dfu-util, an independent DFU host, against the emulated device: if it disagrees with the
 // emulator, the emulator (or our reading of DFU 1.1) is wrong. Also checks that libusb hot-plug in
 // this process sees re-enumeration.
+#include "zq/testing/ChildOutcome.h"
 #include "zq/testing/EmulatedBus.h"
 
 #include "zq/fw/OskaraT3BuiltIn.h"
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sys/wait.h>
 
 using namespace ZQ::Testing;
@@ -24,8 +26,10 @@ namespace Ids = ZQ::HWA2::TargetDeviceIds;
 namespace {
 
 struct CommandRun {
-    int status = -1;
+    std::optional<ChildEnd> end; // none when it did not start
     std::string output;
+    // Ended with status 0, no signal, no report.
+    ::testing::AssertionResult succeeded() const { return endedAs(end, ChildEnd::exited(0), output); }
 };
 
 CommandRun run(std::vector<std::string> const& command)
@@ -45,7 +49,7 @@ CommandRun run(std::vector<std::string> const& command)
         g_error_free(error);
         return result;
     }
-    result.status = WIFEXITED(wait) ? WEXITSTATUS(wait) : -1;
+    result.end = ChildEnd::fromWaitStatus(wait);
     result.output = std::string(out ? out : "") + (err ? err : "");
     g_free(out);
     g_free(err);
@@ -78,7 +82,7 @@ protected:
                    static_cast<std::streamsize>(s_image.size()));
         CommandRun suffix = run({ZQ_DFU_SUFFIX, "-v", hex4(Ids::kVendorId), "-p",
                                  hex4(Ids::kOskaraT3DFUProductId), "-a", s_dir + "/image.dfu"});
-        ASSERT_EQ(suffix.status, 0) << suffix.output;
+        ASSERT_TRUE(suffix.succeeded());
     }
 
     static void TearDownTestSuite()
@@ -123,7 +127,7 @@ TEST_F(DfuUtilCrossCheck, ListsTheDeviceWithItsIdsAndSerialInBothModes)
         settings.startMode = c.mode;
         EmulatedBus::shared().addDevice(settings);
         CommandRun list = dfuUtil({"-l"});
-        EXPECT_EQ(list.status, 0) << list.output;
+        EXPECT_TRUE(list.succeeded());
         EXPECT_NE(list.output.find(c.line), std::string::npos) << list.output;
         EXPECT_NE(list.output.find("serial=\"T3A0012345\""), std::string::npos) << list.output;
         EmulatedBus::shared().removeAll();
@@ -138,6 +142,7 @@ TEST_F(DfuUtilCrossCheck, ListsSeveralDevicesAtOnce)
         EmulatedBus::shared().addDevice(settings);
     }
     CommandRun list = dfuUtil({"-l"});
+    EXPECT_TRUE(list.succeeded());
     EXPECT_NE(list.output.find("serial=\"T3A0000001\""), std::string::npos) << list.output;
     EXPECT_NE(list.output.find("serial=\"T3A0000002\""), std::string::npos) << list.output;
 }
@@ -146,7 +151,7 @@ TEST_F(DfuUtilCrossCheck, DetachSendsTheDeviceIntoDfuMode)
 {
     EmulatedDevice& device = EmulatedBus::shared().addDevice();
     CommandRun detach = dfuUtil({"-e"});
-    EXPECT_EQ(detach.status, 0) << detach.output;
+    EXPECT_TRUE(detach.succeeded());
     EXPECT_TRUE(device.waitForMode(DeviceMode::Dfu, 5s));
     EXPECT_EQ(device.report().count(RequestKind::DfuDetach), 1u);
 }
@@ -170,7 +175,7 @@ TEST_P(DfuUtilDownload, CommitsTheImageAndUploadReadsItBack)
     EmulatedDevice& device = EmulatedBus::shared().addDevice(settings);
 
     CommandRun download = dfuUtil({"-D", s_dir + "/image.dfu"});
-    ASSERT_EQ(download.status, 0) << download.output;
+    ASSERT_TRUE(download.succeeded());
     EXPECT_TRUE(EmulatedBus::shared().settle(5s));
     T3DeviceReport report = device.report();
     EXPECT_TRUE(report.imageCommitted);
@@ -185,7 +190,7 @@ TEST_P(DfuUtilDownload, CommitsTheImageAndUploadReadsItBack)
 
     g_remove((s_dir + "/upload.bin").c_str());
     CommandRun upload = dfuUtil({"-U", s_dir + "/upload.bin"});
-    ASSERT_EQ(upload.status, 0) << upload.output;
+    ASSERT_TRUE(upload.succeeded());
     EXPECT_TRUE(readFile(s_dir + "/upload.bin") == s_image);
 }
 

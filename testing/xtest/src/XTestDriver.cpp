@@ -1,5 +1,7 @@
 #include "zq/testing/XTestDriver.h"
 
+#include "zq/testing/ChildOutcome.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -273,9 +275,18 @@ WindowManagerSession::~WindowManagerSession()
 {
     if (m_pid <= 0)
         return;
-    kill(m_pid, SIGTERM);
     int status = 0;
-    waitpid(m_pid, &status, 0);
+    const bool ranUntilNow = waitpid(m_pid, &status, WNOHANG) == 0;
+    if (ranUntilNow) {
+        kill(m_pid, SIGTERM);
+        waitpid(m_pid, &status, 0);
+    }
+    // openbox ends with status 0 when it is told to.
+    if (m_running && !ranUntilNow) {
+        ADD_FAILURE() << "openbox ended during the test, with " << ChildEnd::fromWaitStatus(status);
+    } else if (m_running) {
+        EXPECT_TRUE(endedAs(ChildEnd::fromWaitStatus(status), ChildEnd::exited(0), "")) << "openbox, stopped";
+    }
     // The root keeps the announcement of the window manager that is gone; the next program on
     // the display must not take it for a running one.
     if (Display* display = XOpenDisplay(nullptr)) {

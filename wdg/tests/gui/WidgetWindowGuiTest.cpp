@@ -190,9 +190,7 @@ TEST_F(WidgetWindowGuiTest, AWidgetsClipboardIsTheDesktopsClipboard)
     Pane* pane = m_button->getPane();
     ASSERT_NE(pane, nullptr);
     pane->copyToClipboard("Serial T3-0042 ✓");
-    std::string seen;
-    EXPECT_TRUE(APX::TEST::readFromOtherProcess("UTF8_STRING", seen));
-    EXPECT_EQ(seen, "Serial T3-0042 ✓");
+    EXPECT_EQ(APX::TEST::readFromOtherProcess("UTF8_STRING"), "Serial T3-0042 ✓");
     WindowingPane detached;
     detached.copyToClipboard("lost");
     EXPECT_EQ(detached.getTextFromClipboard(), "");

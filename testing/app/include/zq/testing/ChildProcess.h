@@ -1,6 +1,10 @@
 #pragma once
 // A program started in its own process group with its standard error read line by line, so a
-// test can wait for what it says and for its end, and stop it when the test gives up.
+// test can wait for what it says and for its end, and stop it when the test gives up. Its end is
+// checked with the tests' common rule (ChildOutcome.h); one never checked still fails the test
+// when it wrote a fault report.
+
+#include "zq/testing/ChildOutcome.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -16,7 +20,8 @@ namespace ZQ::Testing {
 
 class ChildProcess {
 public:
-    // argv[0] is a path; `environment` entries ("NAME=value") are added to the test's own.
+    // argv[0] is a path; `environment` entries ("NAME=value") are added to the test's own, and its
+    // sanitizers are given their own exit status.
     ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment = {});
     // Kills a process group that is still running and collects the child.
     ~ChildProcess();
@@ -34,8 +39,10 @@ public:
     // The lines read so far.
     std::vector<std::string> lines() const;
     std::size_t lineCount() const;
-    // The exit status (128 + signal number after a signal); nullopt while it still runs at the timeout.
-    std::optional<int> waitForExit(std::chrono::milliseconds timeout);
+    // How it ended; nullopt while it still runs at the timeout.
+    std::optional<ChildEnd> waitForEnd(std::chrono::milliseconds timeout);
+    // Waits for the end and checks it: ended as `expected` within the timeout, no fault report.
+    ::testing::AssertionResult endsAs(const ChildEnd& expected, std::chrono::milliseconds timeout);
     // The child's peak resident memory in KiB once it has ended, else -1.
     long peakResidentKiB() const { return m_peakResidentKiB; }
     // Sends the signal to the whole process group.
@@ -43,9 +50,11 @@ public:
 
 private:
     void readStandardError(int fd);
+    std::string standardError() const;
 
     pid_t m_pid = -1;
-    std::optional<int> m_exitStatus;
+    std::optional<ChildEnd> m_end;
+    bool m_endChecked = false;
     long m_peakResidentKiB = -1;
     std::thread m_reader;
     mutable std::mutex m_mutex;

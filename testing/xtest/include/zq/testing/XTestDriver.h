@@ -71,7 +71,8 @@ private:
 class WindowManagerSession {
 public:
     WindowManagerSession();
-    // Stops openbox and waits for it.
+    // Stops openbox and waits for it; the test fails when openbox, once running, did not run until
+    // then or did not end well.
     ~WindowManagerSession();
     WindowManagerSession(const WindowManagerSession&) = delete;
     WindowManagerSession& operator=(const WindowManagerSession&) = delete;
