@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <regex>
 #include <string>
 
 using namespace ZQ::APX;
@@ -122,8 +121,12 @@ TEST_F(FileListClipBoardFormatTest, WritesOneUrlPerFileAndNothingForNoFiles)
 
 TEST(InternalClipBoardFormatTest, CarriesTwoPointersUnderANameOfThisProcess)
 {
-    EXPECT_TRUE(std::regex_match(InternalClipBoardFormat::FormatHandle().getType(),
-                                 std::regex("trellan\\.application\\.internalclipboardformat\\.0x[0-9a-f]+")));
+    // std::regex is left out: GCC's sanitizer builds warn inside its headers.
+    const std::string type = InternalClipBoardFormat::FormatHandle().getType();
+    const std::string prefix = "trellan.application.internalclipboardformat.0x";
+    ASSERT_GT(type.size(), prefix.size()) << type;
+    EXPECT_EQ(type.compare(0, prefix.size(), prefix), 0) << type;
+    EXPECT_EQ(type.find_first_not_of("0123456789abcdef", prefix.size()), std::string::npos) << type;
     int data = 0, window = 0;
     InternalClipBoardFormat written(reinterpret_cast<DragDropData*>(&data), reinterpret_cast<WindowBase*>(&window));
     ExchangeData exchange(written, false);
