@@ -6,6 +6,7 @@
 #include "zq/apx/EventCodes.h"
 #include "zq/apx/IDragDropDelegate.h"
 #include "zq/apx/StandaloneWindow.h"
+#include "zq/testing/MissingTestNeed.h"
 #include "zq/testing/XTestDriver.h"
 
 #include <gtest/gtest.h>
@@ -98,7 +99,7 @@ protected:
     void SetUp() override
     {
         if (!s_haveDisplay || !m_x.isOpen())
-            GTEST_SKIP() << "needs an X display with XTest";
+            ZQ_MISSING_TEST_NEED() << "needs an X display with XTest";
         open(m_source, recordAt(40, 40));
         open(m_other, recordAt(600, 40));
     }

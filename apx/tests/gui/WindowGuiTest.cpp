@@ -11,6 +11,7 @@
 #include "zq/apx/Keys.h"
 #include "zq/apx/StandaloneWindow.h"
 #include "zq/apx/WindowImpl.h"
+#include "zq/testing/MissingTestNeed.h"
 #include "zq/testing/XTestDriver.h"
 
 #include <gtest/gtest.h>
@@ -140,7 +141,7 @@ protected:
     void SetUp() override
     {
         if (!s_haveDisplay || !m_x.isOpen())
-            GTEST_SKIP() << "needs an X display with XTest";
+            ZQ_MISSING_TEST_NEED() << "needs an X display with XTest";
     }
     void TearDown() override
     {
@@ -318,7 +319,7 @@ TEST_F(WindowGuiTest, UnderAWindowManagerTheFrameSurroundsTheContentAtTheRequest
 {
     ZQ::Testing::WindowManagerSession openbox;
     if (!openbox.isRunning())
-        GTEST_SKIP() << "openbox did not start";
+        ZQ_MISSING_TEST_NEED() << "openbox did not start";
     Window::CreateData data = updaterRecord();
     data.m_nFlags |= Window::CreateData::ePositionGiven;
     data.m_rect = {200, 150, 200 + 627, 150 + 335};
