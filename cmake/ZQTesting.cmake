@@ -14,6 +14,26 @@ function(zq_tests_miss what result)
   message(WARNING "${what} not found: building ${result}")
 endfunction()
 
+# zq_test_launcher(<var> LABELS <label>... [ENVIRONMENT <name=value>...])
+# Sets <var> to the command that starts a test program with these labels, put before the
+# program's own command line: `cmake -E env` with the given entries and those every test has.
+# GTK starts without its accessibility bridge: whether the bridge reaches a session bus differs
+# from machine to machine, what it reads there it never frees, and no test looks at
+# accessibility. Window tests (gui) open the display; GTK and its libraries keep caches there for
+# the process's lifetime, which the leak checker is told of (other tests stay unsuppressed, so a
+# GLib object of ours that leaks is still found).
+# A command rather than the ENVIRONMENT property: test discovery keeps only the first entry of a
+# list there, and libFuzzer's memory limit reads the peak size of its process, which a program
+# that ctest starts itself inherits from ctest (grown with the output it keeps).
+function(zq_test_launcher var)
+  cmake_parse_arguments(ARG "" "" "LABELS;ENVIRONMENT" ${ARGN})
+  set(env ${ARG_ENVIRONMENT} NO_AT_BRIDGE=1)
+  if("gui" IN_LIST ARG_LABELS)
+    list(APPEND env "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/testing/lsan-gtk.supp")
+  endif()
+  set(${var} ${CMAKE_COMMAND} -E env ${env} PARENT_SCOPE)
+endfunction()
+
 # zq_add_gtest(<target> LABEL <label> SOURCES ... [LIBS ...] [ENVIRONMENT ...] [WRAPPER cmd...])
 # One GoogleTest program; each test case becomes its own CTest test, discovered
 # when ctest runs (so sanitizer and device-emulator builds need not run it at build time).
@@ -25,19 +45,12 @@ function(zq_add_gtest target)
     set(ARG_TIMEOUT 120)
   endif()
   set(props LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT})
-  # Window tests share one X display, its pointer and its keyboard focus: one at a time. GTK and
-  # its libraries keep caches for the process's lifetime, which the leak checker is told of.
+  # Window tests share one X display, its pointer and its keyboard focus: one at a time.
   if("gui" IN_LIST ARG_LABEL)
     list(APPEND props RESOURCE_LOCK x-display)
-    list(APPEND ARG_ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/testing/lsan-gtk.supp")
   endif()
-  if(ARG_ENVIRONMENT)
-    list(APPEND props ENVIRONMENT "${ARG_ENVIRONMENT}")
-  endif()
-  if(ARG_WRAPPER)
-    set(CMAKE_CROSSCOMPILING_EMULATOR ${ARG_WRAPPER})
-    set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${ARG_WRAPPER}")
-  endif()
+  zq_test_launcher(launcher LABELS ${ARG_LABEL} ENVIRONMENT ${ARG_ENVIRONMENT})
+  set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${launcher};${ARG_WRAPPER}")
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
 endfunction()
 
@@ -64,8 +77,8 @@ function(zq_add_fuzzer target)
   target_link_libraries(${target} PRIVATE ${ARG_LIBS})
   add_dependencies(fuzzers ${target})
   set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${target}_corpus)
+  zq_test_launcher(launcher LABELS fuzz ENVIRONMENT ASAN_OPTIONS=detect_leaks=1)
   add_test(NAME ${target}
-           COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1
-                   ${CMAKE_SOURCE_DIR}/scripts/run-fuzzer.sh $<TARGET_FILE:${target}> ${corpus} ${ARG_SECONDS} ${ARG_CORPUS})
+           COMMAND ${launcher} ${CMAKE_SOURCE_DIR}/scripts/run-fuzzer.sh $<TARGET_FILE:${target}> ${corpus} ${ARG_SECONDS} ${ARG_CORPUS})
   set_tests_properties(${target} PROPERTIES LABELS fuzz TIMEOUT 600)
 endfunction()

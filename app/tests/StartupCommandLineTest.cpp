@@ -4,6 +4,7 @@
 #include "StartupCommandLine.h"
 
 #include "zq/apx/AppModule.h"
+#include "zq/testing/MissingTestNeed.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@ TEST(StartupCommandLineTest, TheFrameworkKeepsTheArgumentsAsGivenAndGtkTakesItsO
 {
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr)
-        GTEST_SKIP() << "needs DISPLAY";
+        ZQ_MISSING_TEST_NEED() << "needs DISPLAY";
     std::vector<std::string> given = {"OskaraT3Updater", "--display", display, "--name=probe", "firmware.bin"};
     std::vector<char*> pointers;
     for (std::string& argument : given)

@@ -1,27 +1,39 @@
-#include "zq/apx/Lib.h"
-
-#include "zq/apx/HMenu.h"
-#include "zq/apx/Keys.h"
+#include "LibStartCheck.h"
 
 #include <gtest/gtest.h>
 
-using namespace ZQ::APX;
+#include <cstdlib>
+#include <optional>
+#include <string>
 
 namespace {
 
+// The test's process without $DISPLAY, which comes back when the object goes.
+class WithoutDisplay {
+public:
+    WithoutDisplay()
+    {
+        if (const char* display = std::getenv("DISPLAY"))
+            m_display = display;
+        unsetenv("DISPLAY");
+    }
+    ~WithoutDisplay()
+    {
+        if (m_display)
+            setenv("DISPLAY", m_display->c_str(), 1);
+    }
+    WithoutDisplay(const WithoutDisplay&) = delete;
+    WithoutDisplay& operator=(const WithoutDisplay&) = delete;
+
+private:
+    std::optional<std::string> m_display;
+};
+
 TEST(LibTest, StartsWithoutADisplayAndStopLeavesEveryFlagClear)
 {
-    // The unit tests run without a display, as the road program does.
-    ASSERT_TRUE(Lib::init());
-    DETAIL::Keys::s_APXToVKey[eKeyReturn] = 36;
-    EXPECT_TRUE(Lib::s_bInitialized);
-    EXPECT_TRUE(Lib::s_bInit);
-    EXPECT_TRUE(HMenu::s_bInit);
-    Lib::deInit();
-    EXPECT_FALSE(Lib::s_bInitialized);
-    EXPECT_FALSE(Lib::s_bInit);
-    EXPECT_FALSE(HMenu::s_bInit);
-    EXPECT_TRUE(DETAIL::Keys::s_APXToVKey.empty());
+    // The road program starts so; the test runner may have given every test a display.
+    const WithoutDisplay headless;
+    ZQ::APX::TEST::expectStartAndStop(false);
 }
 
 } // namespace

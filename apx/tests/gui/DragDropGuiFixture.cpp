@@ -1,5 +1,7 @@
 #include "DragDropGuiFixture.h"
 
+#include "zq/testing/MissingTestNeed.h"
+
 namespace ZQ::Testing {
 
 using namespace ZQ::APX;
@@ -123,7 +125,7 @@ void DragDropGuiTest::TearDownTestSuite()
 void DragDropGuiTest::SetUp()
 {
     if (!s_haveDisplay || !m_x.isOpen())
-        GTEST_SKIP() << "needs an X display with XTest";
+        ZQ_MISSING_TEST_NEED() << "needs an X display with XTest";
     open(m_source, 40, 40);
     open(m_other, 600, 40);
 }

@@ -11,6 +11,7 @@
 #include "zq/apx/Keys.h"
 #include "zq/apx/StandaloneWindow.h"
 #include "zq/apx/WindowImpl.h"
+#include "zq/testing/MissingTestNeed.h"
 #include "zq/testing/XTestDriver.h"
 
 #include <gtest/gtest.h>
@@ -169,7 +170,7 @@ protected:
     void SetUp() override
     {
         if (!s_haveDisplay || !m_x.isOpen())
-            GTEST_SKIP() << "needs an X display with XTest";
+            ZQ_MISSING_TEST_NEED() << "needs an X display with XTest";
     }
     void TearDown() override
     {
@@ -446,7 +447,7 @@ TEST_F(WindowGuiTest, UnderAWindowManagerTheFrameSurroundsTheContentAtTheRequest
 {
     ZQ::Testing::WindowManagerSession openbox;
     if (!openbox.isRunning())
-        GTEST_SKIP() << "openbox did not start";
+        ZQ_MISSING_TEST_NEED() << "openbox did not start";
     Rect frame;
     Rect content;
     openFramed(Window::CreateData::eFixedSize, {200, 150}, frame, content);
@@ -533,7 +534,7 @@ TEST_F(WindowGuiTest, UnderAWindowManagerAResizeStaysInsideTheWindowsSizeLimits)
 {
     ZQ::Testing::WindowManagerSession openbox;
     if (!openbox.isRunning())
-        GTEST_SKIP() << "openbox did not start";
+        ZQ_MISSING_TEST_NEED() << "openbox did not start";
     SizeLimitsEventData limits;
     limits.flags = SizeLimitsEventData::eMinimumGiven | SizeLimitsEventData::eMaximumGiven;
     limits.minimumSize = {300, 200};

@@ -243,7 +243,7 @@ WindowManagerSession::WindowManagerSession()
 {
     m_pid = fork();
     if (m_pid == 0) {
-        execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+        execl(ZQ_OPENBOX, "openbox", "--sm-disable", static_cast<char*>(nullptr));
         _exit(127);
     }
     if (m_pid < 0)

@@ -8,6 +8,7 @@
 #include "zq/apx/EventTimerManager.h"
 #include "zq/apx/IDragDropDelegate.h"
 #include "zq/apx/StandaloneWindow.h"
+#include "zq/testing/MissingTestNeed.h"
 #include "zq/testing/XTestDriver.h"
 #include "zq/wdg/Bar.h"
 #include "zq/wdg/Label.h"
@@ -43,7 +44,7 @@ TEST(WidgetDragDropGuiTest, TheWidgetUnderTheDragGetsTheInProcessPayloadInItsTyp
     gdk_set_allowed_backends("x11");
     XTestDriver x;
     if (!gtk_init_check(nullptr, nullptr) || !x.isOpen())
-        GTEST_SKIP() << "needs an X display with XTest";
+        ZQ_MISSING_TEST_NEED() << "needs an X display with XTest";
     TEST::SkinFolderToolkit toolkit;
     ASSERT_TRUE(toolkit.started());
     APX::EventTimerManager ticks;

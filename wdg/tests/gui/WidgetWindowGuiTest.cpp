@@ -10,6 +10,7 @@
 #include "zq/apx/Keys.h"
 #include "zq/apx/StandaloneWindow.h"
 #include "zq/fnd/FileTypeManager.h"
+#include "zq/testing/MissingTestNeed.h"
 #include "zq/testing/XTestDriver.h"
 #include "zq/wdg/Bar.h"
 #include "zq/wdg/Button.h"
@@ -57,7 +58,7 @@ protected:
     {
         gdk_set_allowed_backends("x11");
         if (!gtk_init_check(nullptr, nullptr) || !m_x.isOpen())
-            GTEST_SKIP() << "needs an X display with XTest";
+            ZQ_MISSING_TEST_NEED() << "needs an X display with XTest";
         ASSERT_TRUE(m_toolkit.started());
         APX::DETAIL::Keys::init();
         m_sheet = std::make_unique<StyleSheet>(*Lib::getManagerContainer());
