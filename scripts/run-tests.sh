@@ -52,9 +52,9 @@ for group in Table/UpdateRoad UpdateWorker UpdateLogicConnection; do
   ctest --test-dir build-tsan --output-on-failure --no-tests=error -j"$jobs" -R "^$group\\."
 done
 
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DZQ_REQUIRE_ALL_TESTS=ON -DZQ_FUZZ=ON -DZQ_SANITIZE=ON -DZQ_BENCH=OFF >/dev/null
-cmake --build build-fuzz -j"$jobs" --target fuzzers
-ctest --test-dir build-fuzz --output-on-failure --no-tests=error -j"$jobs" -L fuzz
 # -DZQ_FUZZ=ON alone (coverage without the sanitizers) builds the fuzz targets too.
 CC=clang CXX=clang++ cmake -S . -B build-fuzz-plain -G Ninja -DZQ_REQUIRE_ALL_TESTS=ON -DZQ_FUZZ=ON -DZQ_BENCH=OFF >/dev/null
 cmake --build build-fuzz-plain -j"$jobs" --target fuzzers
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DZQ_REQUIRE_ALL_TESTS=ON -DZQ_FUZZ=ON -DZQ_SANITIZE=ON -DZQ_BENCH=OFF >/dev/null
+cmake --build build-fuzz -j"$jobs" --target fuzzers
+ctest --test-dir build-fuzz --output-on-failure --no-tests=error -j"$jobs" -L fuzz
