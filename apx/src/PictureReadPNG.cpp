@@ -10,9 +10,6 @@ namespace ZQ::APX {
 
 namespace {
 
-// Ancillary chunks (profiles, texts, unknown ones) are small; libpng's own safe limits use about 8 MB.
-constexpr png_alloc_size_t kMaxChunkBytes = 8u << 20;
-
 void PNGErrorHelper(png_structp png, png_const_charp)
 {
     png_longjmp(png, 1);
@@ -93,9 +90,11 @@ public:
         if (m_info) {
             png_set_read_fn(m_png, &stream, PNGReadHelper);
             png_set_user_limits(m_png, Picture::kMaxImageSide, Picture::kMaxImageSide);
-            // A chunk's length is read before its data and its CRC: without a cap a few bytes
-            // claiming a 2 GB chunk make libpng allocate that much (pixels stream, so are not limited).
-            png_set_chunk_malloc_max(m_png, kMaxChunkBytes);
+            // Only the pixels' own chunks (IHDR, PLTE, tRNS, IDAT, IEND) are read; every other one
+            // is passed over unread. libpng allocates a chunk's claimed length before reading it,
+            // and not every handler holds to png_set_chunk_malloc_max (sPLT does not): a few bytes
+            // claiming a 1.8 GB chunk took that much memory.
+            png_set_keep_unknown_chunks(m_png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
 #ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
             // Nearly every mutated chunk fails its CRC; reading on lets the fuzzer reach the decoder.
             png_set_crc_action(m_png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);

@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <fstream>
+#include <string>
+#include <vector>
+
 using namespace ZQ::APX;
 using namespace ZQ::APX::TEST;
 
@@ -90,4 +94,52 @@ TEST(PictureReadPNG, OversizedHeaderFailsBeforeAllocating)
         EXPECT_FALSE(p.readPNG(in.stream(), PictureProperties::eOrientationVertical, true)) << side;
         EXPECT_EQ(p.getCapacity(), 0u);
     }
+}
+
+namespace {
+
+// The process's peak resident size so far, in bytes.
+size_t peakResidentBytes()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            return size_t(std::stoull(line.substr(6))) * 1024;
+    return 0;
+}
+
+// The fixture with one chunk inserted after IHDR: its length field, type and data as given, and
+// the checksum it should have.
+std::vector<uint8_t> withChunkAfterHeader(uint32_t length, const char* type, const std::string& data)
+{
+    std::vector<uint8_t> chunk;
+    for (int i = 0; i < 4; ++i)
+        chunk.push_back(uint8_t(length >> (24 - 8 * i)));
+    chunk.insert(chunk.end(), type, type + 4);
+    chunk.insert(chunk.end(), data.begin(), data.end());
+    const uint32_t crc = uint32_t(crc32(0, chunk.data() + 4, uInt(chunk.size() - 4)));
+    for (int i = 0; i < 4; ++i)
+        chunk.push_back(uint8_t(crc >> (24 - 8 * i)));
+    std::vector<uint8_t> file = readFixture("rgba8.png");
+    file.insert(file.begin() + 33, chunk.begin(), chunk.end()); // signature 8 + IHDR 25
+    return file;
+}
+
+} // namespace
+
+// No chunk but the pixels' own is read: one that claims 1.8 GB costs no memory and fails the file
+// where it ends early, and a real one is passed over.
+TEST(PictureReadPNG, OtherChunksAreNotReadWhateverLengthTheyClaim)
+{
+    for (const char* type : {"sPLT", "iCCP", "zTXt", "iTXt", "tEXt", "eXIf", "quUx"}) {
+        BytesStream in(withChunkAfterHeader(0x70000000u, type, "sss"));
+        const size_t before = peakResidentBytes();
+        Picture p;
+        EXPECT_FALSE(p.readPNG(in.stream(), PictureProperties::eOrientationVertical, true)) << type;
+        EXPECT_LT(peakResidentBytes() - before, size_t(64) << 20) << type;
+    }
+    BytesStream in(withChunkAfterHeader(11, "tEXt", std::string("Comment\0hi", 10) + "!"));
+    Picture p;
+    ASSERT_TRUE(p.readPNG(in.stream(), PictureProperties::eOrientationVertical, true));
+    EXPECT_EQ(picturePixels(p), expectedPixels("rgba8.rgba"));
 }
