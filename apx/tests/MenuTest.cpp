@@ -195,7 +195,6 @@ TEST_F(MenuDispatchTest, TheApplicationMenuOutlivesTheMenusItIsPutIn)
     COCOA::Menu& appMenu = *HMenuBar::getApplicationMenu().getPlatformMenu();
     appMenu.itemWithTag(kCommandQuit)->onItemClicked();
     EXPECT_TRUE(m_app->isQuitting());
-
 }
 
 TEST_F(MenuDispatchTest, ValidationEnablesEverythingUnlessAHandlerRefuses)

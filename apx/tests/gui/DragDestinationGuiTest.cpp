@@ -30,8 +30,6 @@ bool hasLine(const ChildProcess& child, const std::string& line)
 
 const std::vector<unsigned> kDropped{eEventDragRequest, eEventDragReceive, eEventDragLeaved};
 
-} // namespace
-
 // A window of plain GTK whose box takes text drags by GTK's defaults, so the source learns that
 // its drag would be taken there.
 class AcceptingWindow {
@@ -55,6 +53,8 @@ private:
     GtkWidget* m_window;
     bool m_shown = false;
 };
+
+} // namespace
 
 TEST_F(DragDropGuiTest, TheButtonLetGoWhileTheDataIsOnItsWayEndsTheDragInItsTurn)
 {
