@@ -1,5 +1,7 @@
 #include "UpdaterScreen.h"
 
+#include "zq/testing/XTestDriver.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -22,7 +24,7 @@ int ignoreVanishedWindows(Display* display, XErrorEvent* error)
 
 } // namespace
 
-UpdaterScreen::UpdaterScreen() : m_display(XOpenDisplay(nullptr))
+UpdaterScreen::UpdaterScreen() : m_display(Testing::openTestDisplay())
 {
     static const bool s_installed = [] {
         s_previousErrorHandler = XSetErrorHandler(&ignoreVanishedWindows);

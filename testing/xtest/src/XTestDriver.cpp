@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -28,9 +29,23 @@ bool needsShift(char c)
 
 } // namespace
 
+Display* openTestDisplay()
+{
+    const char* name = std::getenv("DISPLAY");
+    if (name == nullptr || *name == '\0')
+        return nullptr;
+    const auto deadline = Clock::now() + std::chrono::seconds(2);
+    Display* display = XOpenDisplay(nullptr);
+    while (display == nullptr && Clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        display = XOpenDisplay(nullptr);
+    }
+    return display;
+}
+
 XTestDriver::XTestDriver()
 {
-    m_display = XOpenDisplay(nullptr);
+    m_display = openTestDisplay();
     int event = 0;
     int error = 0;
     int major = 0;
@@ -248,7 +263,7 @@ WindowManagerSession::WindowManagerSession()
     }
     if (m_pid < 0)
         return;
-    Display* display = XOpenDisplay(nullptr);
+    Display* display = openTestDisplay();
     if (display == nullptr)
         return;
     const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
@@ -289,7 +304,7 @@ WindowManagerSession::~WindowManagerSession()
     }
     // The root keeps the announcement of the window manager that is gone; the next program on
     // the display must not take it for a running one.
-    if (Display* display = XOpenDisplay(nullptr)) {
+    if (Display* display = openTestDisplay()) {
         for (const char* name : {"_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED", "_NET_ACTIVE_WINDOW"})
             XDeleteProperty(display, DefaultRootWindow(display), XInternAtom(display, name, False));
         XCloseDisplay(display);

@@ -13,6 +13,11 @@ struct _XDisplay;
 
 namespace ZQ::Testing {
 
+// A connection of its own to $DISPLAY (null without one). An X server that resets when its last
+// client leaves refuses connections for a moment meanwhile, and a test often connects just as
+// the one before it let go: a refused connection is tried again for up to two seconds.
+_XDisplay* openTestDisplay();
+
 class XTestDriver {
 public:
     // Opens its own connection to $DISPLAY; check isOpen (false without a display or XTest).
